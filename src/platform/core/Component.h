@@ -57,6 +57,8 @@ class Component {
   virtual void onApplicationPause(bool /*paused*/) {}
   virtual void onApplicationFocus(bool /*focused*/) {}
   virtual void onDestroy() {}
+  // A named message sent up the hierarchy (sendMessageUpwards); answer true when handled.
+  virtual bool onMessage(std::string_view /*name*/, const Value& /*argument*/) { return false; }
 
  private:
   friend class SceneObject;
@@ -79,6 +81,10 @@ template <class T>
 Ref<T> ref(T& c) {
   return ref(&c);
 }
+
+// Offers the message to every enabled component of `object` and of each of its parents, nearest
+// first; components that do not handle the name ignore it. Answers whether any handled it.
+bool sendMessageUpwards(SceneObject& object, std::string_view name, const Value& argument = Value());
 
 }  // namespace ds
 
