@@ -93,3 +93,39 @@ Component* findComponent(SceneObject* object, const std::function<Component*(Com
 }
 
 }  // namespace ds::detail
+
+namespace ds {
+
+FieldTable FieldTable::of(Component& component) {
+  FieldTable table;
+  component.visit(table);
+  return table;
+}
+
+void FieldTable::visitField(std::string_view name, FieldAccess access) {
+  fields_.emplace_back(std::string(name), std::move(access));
+}
+
+void FieldTable::visitOperation(std::string_view name, OperationAccess access) {
+  operations_.emplace_back(std::string(name), std::move(access));
+}
+
+const FieldAccess* FieldTable::field(std::string_view name) const {
+  for (const auto& [n, access] : fields_)
+    if (n == name) return &access;
+  return nullptr;
+}
+
+const OperationAccess* FieldTable::operation(std::string_view name) const {
+  for (const auto& [n, access] : operations_)
+    if (n == name) return &access;
+  return nullptr;
+}
+
+std::vector<std::string> FieldTable::fieldNames() const {
+  std::vector<std::string> names;
+  for (const auto& [n, access] : fields_) names.push_back(n);
+  return names;
+}
+
+}  // namespace ds

@@ -231,4 +231,21 @@ class FieldVisitor {
   }
 };
 
+// Collects what a component lists, in its order, for lookups by name (the driver, tests).
+class FieldTable final : public FieldVisitor {
+ public:
+  static FieldTable of(Component& component);
+
+  void visitField(std::string_view name, FieldAccess access) override;
+  void visitOperation(std::string_view name, OperationAccess access) override;
+
+  const FieldAccess* field(std::string_view name) const;
+  const OperationAccess* operation(std::string_view name) const;
+  std::vector<std::string> fieldNames() const;
+
+ private:
+  std::vector<std::pair<std::string, FieldAccess>> fields_;
+  std::vector<std::pair<std::string, OperationAccess>> operations_;
+};
+
 }  // namespace ds

@@ -368,7 +368,7 @@ std::shared_ptr<const AsyncLoad> World::loadSceneAsync(int buildIndex) {
     return op;
   }
   asyncLoad_ = op;
-  asyncRequestFrame_ = clock_.frame();
+  asyncFrameEndsLeft_ = 2;
   return op;
 }
 
@@ -395,7 +395,7 @@ void World::runPendingLoad() {
     return;
   }
   if (asyncLoad_) {
-    if (clock_.frame() > asyncRequestFrame_) {
+    if (--asyncFrameEndsLeft_ <= 0) {
       auto op = std::exchange(asyncLoad_, nullptr);
       replaceScene(op->buildIndex);
       op->progress = 1.0f;

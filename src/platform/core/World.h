@@ -52,8 +52,8 @@ class WorldSystem {
   virtual void onSceneLoaded(World&) {}
 };
 
-// The progress of an asynchronous scene load: it completes at the end of the frame after the one
-// that asked for it.
+// The progress of an asynchronous scene load: the scene replaces the loaded one at the second end
+// of a frame after the request (the end of the next frame, for a request made during a frame).
 struct AsyncLoad {
   int buildIndex = -1;
   float progress = 0;
@@ -86,7 +86,7 @@ class World {
   // Loads the scene at the end of this frame ("at once" for the game). False for unknown scenes.
   bool loadScene(int buildIndex);
   bool loadScene(std::string_view name);
-  // Starts loading in the background; the scene replaces the loaded one at the end of next frame.
+  // Starts loading in the background (see AsyncLoad for when it completes).
   std::shared_ptr<const AsyncLoad> loadSceneAsync(int buildIndex);
   std::shared_ptr<const AsyncLoad> loadSceneAsync(std::string_view name);
 
@@ -188,7 +188,7 @@ class World {
   int buildDepth_ = 0;
   std::optional<int> pendingLoad_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
-  int64_t asyncRequestFrame_ = 0;
+  int asyncFrameEndsLeft_ = 0;
   std::vector<std::pair<bool, bool>> appEvents_;  // (isPause, value)
   std::vector<std::function<void()>> flushHandlers_;
   bool quitRequested_ = false;
