@@ -1,0 +1,30 @@
+#include "app/Game.h"
+
+#include <cstdlib>  // Required for: std::getenv()
+
+#include "scenes/GameScenes.h"
+
+namespace ds::app {
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "deepscope";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "deepscope";
+  return "deepscope-data";
+}
+
+Game::Game(const Options& options) : options_(options) {
+  if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+  prefs_ = SettingsStore::open(options_.dataDir / "settings.db", log_);
+  world_ = std::make_unique<World>(scenes::gameScenes(), options_.seed, &log_);
+  world_->dataDir = options_.dataDir;
+  world_->setPrefs(prefs_.get());
+  world_->addFlushHandler([this] { prefs_->flush(); });
+}
+
+Game::~Game() {
+  world_.reset();
+  prefs_->flush();
+}
+
+}  // namespace ds::app

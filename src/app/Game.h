@@ -1,0 +1,33 @@
+// The composition root shared by the headless runner, the driver and the desktop app: the log,
+// the settings store in the data folder and the world with the game's scenes.
+#pragma once
+
+#include <memory>
+
+#include "app/Options.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/SettingsStore.h"
+
+namespace ds::app {
+
+class Game {
+ public:
+  explicit Game(const Options& options);
+  ~Game();  // flushes the settings, as a quit does
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  World& world() { return *world_; }
+  SettingsStore& prefs() { return *prefs_; }
+  Log& log() { return log_; }
+  const Options& options() const { return options_; }
+
+ private:
+  Options options_;
+  Log log_;
+  std::unique_ptr<SettingsStore> prefs_;
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace ds::app

@@ -1,0 +1,25 @@
+// What the command line chose.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace ds::app {
+
+struct Options {
+  bool headless = false;
+  bool driver = false;
+  uint64_t seed = 1;
+  int frames = 600;               // headless: frames to run
+  double frameSeconds = 1.0 / 60;  // headless: the fixed frame time
+  int scene = 0;                  // the scene the run opens with
+  int width = 1280;               // the screen, in pixels
+  int height = 720;
+  std::filesystem::path dataDir;  // empty: the user's persistent data folder
+};
+
+// The user's persistent data folder: $XDG_DATA_HOME/deepscope, else ~/.local/share/deepscope,
+// else ./deepscope-data when neither is known.
+std::filesystem::path defaultDataDir();
+
+}  // namespace ds::app
