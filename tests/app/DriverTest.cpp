@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "app/Driver.h"
+#include "app/Game.h"
+#include "platform/core/Component.h"
+#include "platform/core/Instance.h"
+#include "platform/core/World.h"
+#include "support/TempDir.h"
+
+namespace ds::app {
+namespace {
+
+// A component with a registered instance, standing in for the game's own.
+class Scoreboard : public Component {
+  DS_COMPONENT(Scoreboard)
+ public:
+  static inline Instance<Scoreboard> instance;
+  int score = 0;
+  Ref<SceneObject> panel;
+  void onCreate() override { registerLatest(instance, *this); }
+  void visit(FieldVisitor& v) override {
+    v.field("score", score);
+    v.field("panel", panel);
+    v.operation("increaseScore", [this](int sc) { score += sc; });
+    v.operation("doubled", [this] { return score * 2; });
+  }
+};
+
+class DriverTest : public ::testing::Test {
+ protected:
+  DriverTest() : game(options()), driver(game) {}
+  Options options() {
+    Options o;
+    o.dataDir = dir.path();
+    o.seed = 5;
+    return o;
+  }
+  Value send(const std::string& line) { return Value::parse(driver.handle(line)); }
+  Value ok(const std::string& line) {
+    Value answer = send(line);
+    EXPECT_TRUE(answer["ok"].get<bool>()) << line << " -> " << answer.dump();
+    return answer;
+  }
+  std::string error(const std::string& line) {
+    Value answer = send(line);
+    EXPECT_FALSE(answer["ok"].get<bool>()) << line;
+    EXPECT_TRUE(answer.contains("error"));
+    return answer.value("error", "");
+  }
+  // A small scene of our own inside scene 1.
+  void addScoreboard() {
+    World& w = game.world();
+    SceneObject& board = w.createObject("GameUI");
+    board.add<Scoreboard>();
+    SceneObject& lives = w.createObject("lifeImages");
+    lives.createChild("Life0").setTag("Life");
+    lives.createChild("Life1").setTag("Life");
+  }
+
+  test::TempDir dir;
+  Game game;
+  Driver driver;
+};
+
+TEST_F(DriverTest, FramesAreCountedFromTheDriversStartAndOnlyStepsAdvanceThem) {
+  ok(R"({"cmd":"load","scene":1})");
+  EXPECT_EQ(ok(R"({"cmd":"time"})")["frame"], 0);
+  ok(R"({"cmd":"step","frames":2})");
+  const Value time = ok(R"({"cmd":"time"})");
+  EXPECT_EQ(time["frame"], 2);
+  EXPECT_NEAR(time["time"].get<double>(), 2.0 / 60, 1e-6);
+  ok(R"({"cmd":"step","seconds":1,"dt":0.1})");
+  EXPECT_EQ(ok(R"({"cmd":"time"})")["frame"], 12);
+  const Value scene = ok(R"({"cmd":"scene"})");
+  EXPECT_EQ(scene["buildIndex"], 1);
+  EXPECT_EQ(scene["name"], "Hunt");
+  EXPECT_NEAR(scene["fogColor"][1].get<double>(), 190.0 / 255, 1e-6);
+  EXPECT_EQ(ok(R"({"cmd":"screen"})")["width"], 1280);
+}
+
+TEST_F(DriverTest, SettingsReadZeroUntilWrittenAndWritesAreVisibleAtOnce) {
+  Value v = ok(R"({"cmd":"prefs","key":"HS"})");
+  EXPECT_EQ(v["value"], 0);
+  EXPECT_EQ(v["present"], false);
+  ok(R"({"cmd":"prefs","key":"HS","value":0})");
+  EXPECT_EQ(ok(R"({"cmd":"prefs","key":"HS"})")["present"], true);
+  ok(R"({"cmd":"prefs","key":"Coins","value":-2500})");
+  EXPECT_EQ(game.prefs().getInt("Coins"), -2500);
+  error(R"({"cmd":"prefs","key":"Coins","value":4294967296})");
+  error(R"({"cmd":"prefs","key":"Coins","value":"lots"})");
+}
+
+TEST_F(DriverTest, FieldsOperationsAndRegisteredInstances) {
+  ok(R"({"cmd":"load","scene":1})");
+  addScoreboard();
+  ok(R"({"cmd":"set","component":"Scoreboard","field":"score","value":5})");
+  EXPECT_EQ(ok(R"({"cmd":"get","object":"GameUI","component":"Scoreboard","field":"score"})")["value"], 5);
+  ok(R"({"cmd":"call","component":"Scoreboard","method":"increaseScore","args":[10]})");
+  EXPECT_EQ(ok(R"({"cmd":"call","component":"Scoreboard","method":"doubled"})")["value"], 30);
+
+  EXPECT_TRUE(ok(R"({"cmd":"get","component":"Scoreboard","field":"panel"})")["value"].is_null());
+  ok(R"({"cmd":"set","component":"Scoreboard","field":"panel","value":"lifeImages"})");
+  const Value panel = ok(R"({"cmd":"get","component":"Scoreboard","field":"panel"})")["value"];
+  EXPECT_EQ(panel["name"], "lifeImages");
+  EXPECT_EQ(ok(R"({"cmd":"object","object":"#)" + std::to_string(panel["id"].get<uint64_t>()) + R"("})")["name"],
+            "lifeImages");
+
+  // Errors name what was wrong and change nothing.
+  for (const char* line : {R"({"cmd":"get","component":"Scoreboard","field":"lives"})",
+                           R"({"cmd":"set","component":"Scoreboard","field":"score","value":"x"})",
+                           R"({"cmd":"call","component":"Scoreboard","method":"increaseScore"})",
+                           R"({"cmd":"call","component":"Scoreboard","method":"increaseScore","args":["x"]})",
+                           R"({"cmd":"get","object":"nobody","component":"Scoreboard","field":"score"})",
+                           R"({"cmd":"get","object":"lifeImages","component":"Scoreboard","field":"score"})",
+                           R"({"cmd":"get","component":"GameManager","field":"gamePaused"})"}) {
+    error(line);
+  }
+  EXPECT_EQ(Scoreboard::instance.get()->score, 15);
+}
+
+TEST_F(DriverTest, TransformAndObjectPseudoComponents) {
+  ok(R"({"cmd":"load","scene":1})");
+  addScoreboard();
+  ok(R"({"cmd":"set","object":"lifeImages","component":"Transform","field":"position","value":[0,2,150]})");
+  ok(R"({"cmd":"set","object":"lifeImages","component":"Transform","field":"eulerAngles","value":[0,90,0]})");
+  const Value forward =
+      ok(R"({"cmd":"get","object":"lifeImages/Life1","component":"Transform","field":"forward"})")["value"];
+  EXPECT_NEAR(forward[0].get<double>(), 1.0, 1e-5);
+  const Value pos =
+      ok(R"({"cmd":"get","object":"lifeImages/Life1","component":"Transform","field":"position"})")["value"];
+  EXPECT_NEAR(pos[2].get<double>(), 150.0, 1e-4);
+
+  ok(R"({"cmd":"set","object":"lifeImages/Life1","component":"Object","field":"active","value":false})");
+  ok(R"({"cmd":"set","object":"lifeImages","component":"Object","field":"tag","value":"Lives"})");
+  error(R"({"cmd":"set","object":"lifeImages","component":"Object","field":"layer","value":32})");
+  const Value life1 = ok(R"({"cmd":"object","object":"lifeImages/Life1"})");
+  EXPECT_EQ(life1["active"], false);
+  EXPECT_EQ(life1["activeInHierarchy"], false);
+  const Value lives = ok(R"({"cmd":"object","object":"lifeImages"})");
+  EXPECT_EQ(lives["tag"], "Lives");
+  EXPECT_EQ(lives["children"], Value::parse(R"(["Life0","Life1"])"));
+  EXPECT_EQ(ok(R"({"cmd":"object","object":"GameUI"})")["components"], Value::parse(R"(["Scoreboard"])"));
+
+  const Value found = ok(R"({"cmd":"find","tag":"Life"})")["objects"];
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[1]["name"], "Life1");
+  EXPECT_EQ(ok(R"({"cmd":"find","component":"Scoreboard"})")["objects"].size(), 1u);
+  EXPECT_EQ(ok(R"({"cmd":"find","name":"Life0"})")["objects"].size(), 1u);
+}
+
+TEST_F(DriverTest, MalformedLinesAreAnsweredAndTheDriverGoesOn) {
+  for (const char* line : {"not json", "[1,2]", R"({"no":"cmd"})", R"({"cmd":"fly"})", R"({"cmd":"load"})",
+                           R"({"cmd":"load","scene":9})", R"({"cmd":"step","frames":-1})",
+                           R"({"cmd":"step","dt":0})", R"({"cmd":"app"})", "{\"cmd\":\"load\",\"scene\":\xff}"}) {
+    const Value answer = send(line);
+    EXPECT_FALSE(answer["ok"].get<bool>()) << line;
+    EXPECT_FALSE(answer["error"].get<std::string>().empty()) << line;
+  }
+  EXPECT_TRUE(ok(R"({"cmd":"time"})")["ok"].get<bool>());
+}
+
+TEST_F(DriverTest, ApplicationNotificationsArriveWithTheNextStep) {
+  ok(R"({"cmd":"load","scene":1})");
+  ok(R"({"cmd":"prefs","key":"SC","value":1})");
+  ASSERT_EQ(game.prefs().pendingWrites(), 1);
+  ok(R"({"cmd":"app","paused":true})");
+  EXPECT_EQ(game.prefs().pendingWrites(), 1);
+  ok(R"({"cmd":"step","frames":1})");
+  EXPECT_EQ(game.prefs().pendingWrites(), 0);  // a pause makes pending writes durable
+  ok(R"({"cmd":"app","focus":false})");
+  ok(R"({"cmd":"quit"})");
+  EXPECT_TRUE(driver.quitRequested());
+}
+
+}  // namespace
+}  // namespace ds::app
