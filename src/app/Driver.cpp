@@ -9,6 +9,7 @@
 #include "platform/core/Instance.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 
 namespace ds::app {
 
@@ -298,6 +299,27 @@ void Driver::addCoreCommands() {
     if (c.contains("paused")) world.notifyPause(member<bool>(c, "paused"));
     if (c.contains("focus")) world.notifyFocus(member<bool>(c, "focus"));
     if (!c.contains("paused") && !c.contains("focus")) throw CommandError("app needs \"paused\" or \"focus\"");
+    return Value::object();
+  });
+
+  // Input is queued like the window's events and applied by the next stepped frame.
+  add("touch", [this](const Value& c) {
+    TouchPhase phase;
+    if (!parseTouchPhase(member<std::string>(c, "phase"), phase))
+      throw CommandError("\"phase\" is one of began, moved, stationary, ended, cancelled");
+    const int id = c.contains("id") ? member<int>(c, "id") : 0;
+    if (!c.contains("at") || !c["at"].is_array() || c["at"].size() != 2 || !c["at"][0].is_number() ||
+        !c["at"][1].is_number())
+      throw CommandError("\"at\" is a screen point [x, y] in pixels from the bottom left");
+    const double x = c["at"][0].get<double>();
+    const double y = c["at"][1].get<double>();
+    if (!std::isfinite(x) || !std::isfinite(y)) throw CommandError("\"at\" must be finite");
+    game_.input().queueTouch(phase, id, static_cast<float>(x), static_cast<float>(y));
+    return Value::object();
+  });
+
+  add("back", [this](const Value&) {
+    game_.input().queueBack();
     return Value::object();
   });
 

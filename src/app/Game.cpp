@@ -20,6 +20,8 @@ Game::Game(const Options& options) : options_(options) {
   world_->dataDir = options_.dataDir;
   world_->setPrefs(prefs_.get());
   world_->addFlushHandler([this] { prefs_->flush(); });
+  // Engine systems, in the order their per-frame stages run.
+  input_ = &world_->addSystem(std::make_unique<Input>(options_.width, options_.height));
 }
 
 Game::~Game() {

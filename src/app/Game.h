@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/SettingsStore.h"
 
 namespace ds::app {
@@ -21,6 +22,7 @@ class Game {
   World& world() { return *world_; }
   SettingsStore& prefs() { return *prefs_; }
   Log& log() { return log_; }
+  Input& input() { return *input_; }
   const Options& options() const { return options_; }
 
  private:
@@ -28,6 +30,7 @@ class Game {
   Log log_;
   std::unique_ptr<SettingsStore> prefs_;
   std::unique_ptr<World> world_;
+  Input* input_ = nullptr;  // owned by the world, as every engine system is
 };
 
 }  // namespace ds::app

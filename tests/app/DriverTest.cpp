@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "support/TempDir.h"
 
 namespace ds::app {
@@ -23,6 +24,21 @@ class Scoreboard : public Component {
     v.field("panel", panel);
     v.operation("increaseScore", [this](int sc) { score += sc; });
     v.operation("doubled", [this] { return score * 2; });
+  }
+};
+
+// Reads the input each frame the way the game's controls do.
+class TouchReader : public Component {
+  DS_COMPONENT(TouchReader)
+ public:
+  std::vector<std::string> seen;  // "<phase> <id> <x> <y>" per touch, and "back", per frame
+  void onFrame() override {
+    const Input& in = *world().system<Input>();
+    for (const Touch& t : in.touches())
+      seen.push_back(std::string(touchPhaseName(t.phase)) + " " + std::to_string(t.id) + " " +
+                     std::to_string(static_cast<int>(t.position.x)) + " " +
+                     std::to_string(static_cast<int>(t.position.y)));
+    if (in.backPressed()) seen.push_back("back");
   }
 };
 
@@ -157,6 +173,24 @@ TEST_F(DriverTest, MalformedLinesAreAnsweredAndTheDriverGoesOn) {
     EXPECT_FALSE(answer["error"].get<std::string>().empty()) << line;
   }
   EXPECT_TRUE(ok(R"({"cmd":"time"})")["ok"].get<bool>());
+}
+
+TEST_F(DriverTest, TouchesAndTheBackKeyReachTheNextSteppedFrame) {
+  ok(R"({"cmd":"load","scene":1})");
+  auto& reader = game.world().createObject("reader").add<TouchReader>();
+  ok(R"({"cmd":"touch","phase":"began","id":3,"at":[100,50]})");
+  ok(R"({"cmd":"back"})");
+  EXPECT_TRUE(reader.seen.empty());  // nothing is applied until a frame is stepped
+  ok(R"({"cmd":"step","frames":1})");
+  ok(R"({"cmd":"touch","phase":"moved","id":3,"at":[120,60]})");
+  ok(R"({"cmd":"step","frames":1})");
+  ok(R"({"cmd":"touch","phase":"ended","id":3,"at":[120,60]})");
+  ok(R"({"cmd":"step","frames":2})");
+  EXPECT_EQ(reader.seen, (std::vector<std::string>{"began 3 100 50", "back", "moved 3 120 60", "ended 3 120 60"}));
+
+  for (const char* bad : {R"({"cmd":"touch","phase":"hover","at":[1,1]})", R"({"cmd":"touch","phase":"began"})",
+                          R"({"cmd":"touch","phase":"began","at":[1]})", R"({"cmd":"touch","phase":"began","at":["a",2]})"})
+    error(bad);
 }
 
 TEST_F(DriverTest, ApplicationNotificationsArriveWithTheNextStep) {
