@@ -1,0 +1,62 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ds {
+
+Canvas* Graphic::canvas() const {
+  const RectTransform* rt = rectTransform();
+  return rt ? rt->canvas() : nullptr;
+}
+
+RectTransform* Graphic::rectTransform() const { return get<RectTransform>(); }
+
+bool Graphic::showing() const {
+  if (!isActiveAndEnabled() || !rectTransform()) return false;
+  bool underCanvas = false;
+  for (const SceneObject* o = &object(); o; o = o->parent()) {
+    if (const Canvas* c = o->get<Canvas>()) {
+      if (!c->enabled()) return false;
+      underCanvas = true;
+    }
+  }
+  return underCanvas;
+}
+
+Color Graphic::drawColor() const {
+  // The button that tints this graphic sits on its object or above it, and names it as target.
+  for (const SceneObject* o = &object(); o; o = o->parent()) {
+    if (const Button* b = o->get<Button>(); b && b->target() == this) return modulate(color, b->tint());
+    if (o->get<Canvas>()) break;
+  }
+  return color;
+}
+
+void Graphic::visitGraphic(FieldVisitor& v) {
+  v.field("color", color);
+  visitEnabled(v, *this);
+  v.field("raycastTarget", raycastTarget);
+}
+
+void visitReadOnly(FieldVisitor& v, std::string_view name, std::function<Value()> get) {
+  v.visitField(name, FieldAccess{std::move(get), [](const Value&, World&) { return std::string("the field is read-only"); }});
+}
+
+Value textureValue(const TextureRef& texture) {
+  if (!texture) return Value();
+  return Value{{"name", texture->name}, {"width", texture->width}, {"height", texture->height}};
+}
+
+void visitEnabled(FieldVisitor& v, Component& component) {
+  v.visitField("enabled", FieldAccess{[&component] { return Value(component.enabled()); },
+                                      [&component](const Value& in, World&) -> std::string {
+                                        if (!in.is_boolean()) return "expected true or false";
+                                        component.setEnabled(in.get<bool>());
+                                        return {};
+                                      }});
+}
+
+}  // namespace ds
