@@ -8,7 +8,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/physics/PhysicsFields.h"
+#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -127,7 +127,7 @@ bool Camera::renderRequestedThisFrame() const { return requestedFrame_ == world(
 
 void Camera::visit(FieldVisitor& v) {
   v.field("fieldOfView", fieldOfView);
-  visitEnabled(v, *this);
+  render::visitEnabled(v, *this);
   v.field("depth", depth);
   v.field("cullingMask", cullingMask);
   v.field("nearClipPlane", nearClipPlane);

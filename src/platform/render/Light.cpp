@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsFields.h"
+#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -24,7 +24,7 @@ float Light::reach(const Vec3& point) const {
 }
 
 void Light::visit(FieldVisitor& v) {
-  visitEnabled(v, *this);
+  render::visitEnabled(v, *this);
   v.field("type", type);
   v.field("color", color);
   v.field("intensity", intensity);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsFields.h"
+#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -17,7 +17,7 @@ std::vector<Vec3> LineRenderer::worldPositions() const {
 }
 
 void LineRenderer::visit(FieldVisitor& v) {
-  visitEnabled(v, *this);
+  render::visitEnabled(v, *this);
   v.field("positions", positions);
   v.field("useWorldSpace", useWorldSpace);
   v.field("color", color);

@@ -3,7 +3,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsFields.h"
+#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -27,7 +27,7 @@ void MeshRenderer::worldBounds(Vec3& min, Vec3& max) const {
 }
 
 void MeshRenderer::visit(FieldVisitor& v) {
-  visitEnabled(v, *this);
+  render::visitEnabled(v, *this);
   v.field("color", material.color);
   v.field("emission", material.emission);
 }
