@@ -67,7 +67,8 @@ uint8_t PhysicsWorld::moveCharacter(CharacterBody& body, const Vec3& delta) {
   syncColliders();
   const ColliderShape s = scaledShape(body.localShape(), t.lossyScale());
   const float radius = std::max(s.radius, 1.0e-3f);
-  btCapsuleShape capsule(radius, std::max(s.height - 2.0f * radius, 0.0f));
+  const float between = std::max(s.height - 2.0f * radius, 0.0f);
+  btCapsuleShape capsule(radius, between);
   const btQuaternion rotation = toBt(t.rotation());
   const Vec3 pivotOffset = t.transformPoint(body.center) - t.position();
   Vec3 at = t.position() + pivotOffset;
@@ -75,9 +76,12 @@ uint8_t PhysicsWorld::moveCharacter(CharacterBody& body, const Vec3& delta) {
   const float skin = std::clamp(body.skinWidth, 0.0f, radius);
   uint8_t contacts = CharacterBody::kNone;
 
+  // First back out of anything closer than the skin (a body placed inside a wall, or rounding in
+  // the last move), so that every sweep starts clear of what it touches.
   {
+    btCapsuleShape inflated(radius + skin, between);
     btCollisionObject probe;
-    probe.setCollisionShape(&capsule);
+    probe.setCollisionShape(&inflated);
     probe.setWorldTransform(btTransform(rotation, toBt(at)));
     Overlaps overlaps(filter, probe);
     impl_->dynamics->contactTest(&probe, overlaps);
@@ -89,18 +93,21 @@ uint8_t PhysicsWorld::moveCharacter(CharacterBody& body, const Vec3& delta) {
     const float distance = glm::length(remaining);
     if (distance < kMinMove) break;
     const Vec3 dir = remaining / distance;
+    // Cast a skin further than the move: a surface met exactly at the move's end still stops it.
+    const float reach = distance + skin;
     Sweep sweep(filter, dir);
     impl_->dynamics->convexSweepTest(&capsule, btTransform(rotation, toBt(at)),
-                                     btTransform(rotation, toBt(at + remaining)), sweep);
-    if (!sweep.hit) {
+                                     btTransform(rotation, toBt(at + dir * reach)), sweep);
+    const float approach = sweep.hit ? -glm::dot(dir, sweep.hitNormal) : 0.0f;
+    if (sweep.hit) contacts |= classify(sweep.hitNormal, body.slopeLimit);
+    if (!sweep.hit || approach < 1.0e-3f) {
+      // Nothing ahead, or a surface alongside the path that the move does not press into.
       at += remaining;
       break;
     }
     // Stop `skin` short of the surface, measured along its normal.
-    const float approach = std::max(-glm::dot(dir, sweep.hitNormal), 1.0e-3f);
-    const float travel = std::clamp(sweep.m_closestHitFraction * distance - skin / approach, 0.0f, distance);
+    const float travel = std::clamp(sweep.m_closestHitFraction * reach - skin / approach, 0.0f, distance);
     at += dir * travel;
-    contacts |= classify(sweep.hitNormal, body.slopeLimit);
     remaining -= dir * travel;
     const float into = glm::dot(remaining, sweep.hitNormal);
     if (into < 0) remaining -= sweep.hitNormal * into;  // slide: keep only the part along the surface

@@ -12,6 +12,11 @@ Collider::~Collider() {
   if (physics_) physics_->remove(*this);
 }
 
+Bounds Collider::bounds() const {
+  const Transform& t = transform();
+  return worldBounds(scaledShape(localShape(), t.lossyScale()), t.transformPoint(center), t.rotation());
+}
+
 RigidBody* Collider::attachedBody() const { return object().getInParent<RigidBody>(); }
 
 void Collider::onCreate() {

@@ -28,6 +28,9 @@ class Collider : public Component {
   // The shape in the object's local frame, before scaling.
   virtual ColliderShape localShape() const = 0;
 
+  // The world box around the collider as its object stands now.
+  Bounds bounds() const;
+
   // A component of type T on the collider's own object (a hit receiver), or nullptr.
   template <class T>
   T* receiver() const {

@@ -33,4 +33,25 @@ ColliderShape scaledShape(const ColliderShape& local, const Vec3& lossyScale) {
   return out;
 }
 
+Bounds worldBounds(const ColliderShape& scaled, const Vec3& origin, const Quat& rotation) {
+  const glm::mat3 turn = glm::mat3_cast(rotation);
+  Vec3 extents(scaled.radius);
+  switch (scaled.kind) {
+    case ShapeKind::Box: {
+      // Each world axis gathers every turned local axis's share of the half size.
+      const glm::mat3 spread(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+      extents = spread * scaled.halfExtents;
+      break;
+    }
+    case ShapeKind::Sphere:
+      break;
+    case ShapeKind::Capsule: {
+      const float halfSegment = std::max(scaled.height * 0.5f - scaled.radius, 0.0f);
+      extents += glm::abs(turn[static_cast<int>(scaled.axis)]) * halfSegment;
+      break;
+    }
+  }
+  return Bounds{origin, extents};
+}
+
 }  // namespace ds

@@ -22,9 +22,20 @@ struct ColliderShape {
   friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
 };
 
+// An axis-aligned box in the world.
+struct Bounds {
+  Vec3 center{0.0f};
+  Vec3 extents{0.0f};  // half the size along each world axis
+  Vec3 min() const { return center - extents; }
+  Vec3 max() const { return center + extents; }
+};
+
 // Boxes scale per axis; a sphere takes the largest scale; a capsule's length takes the scale along
 // its axis and its radius the larger of the two others (the same reading the level editor gives).
 // Negative scales count by size; non-finite or negative dimensions become 0.
 ColliderShape scaledShape(const ColliderShape& local, const Vec3& lossyScale);
+
+// The world box around a scaled shape whose centre sits at `origin`, turned by `rotation`.
+Bounds worldBounds(const ColliderShape& scaled, const Vec3& origin, const Quat& rotation);
 
 }  // namespace ds

@@ -172,6 +172,17 @@ void PhysicsWorld::syncColliders() {
   for (auto& c : impl_->colliders) c->refresh(*impl_->dynamics, world_.log());
 }
 
+void PhysicsWorld::syncUnlessBatched() {
+  if (batchDepth_ == 0) syncColliders();
+}
+
+PhysicsWorld::RayBatch::RayBatch(PhysicsWorld& physics) : physics_(physics) {
+  physics_.syncColliders();
+  ++physics_.batchDepth_;
+}
+
+PhysicsWorld::RayBatch::~RayBatch() { --physics_.batchDepth_; }
+
 // --- the step ----------------------------------------------------------------------------------
 
 void PhysicsWorld::onPhysicsStep(World& world) {
@@ -211,7 +222,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
                                             uint32_t layerMask) {
   const auto ray = request(origin, direction, maxDistance, world_.log());
   if (!ray) return std::nullopt;
-  syncColliders();
+  syncUnlessBatched();
   const QueryFilter filter{layerMask};
   NearestHit callback(filter, *ray);
   impl_->dynamics->rayTest(toBt(ray->from), toBt(ray->from + ray->direction * ray->castLength), callback);
@@ -231,7 +242,7 @@ void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float m
   out.clear();
   const auto ray = request(origin, direction, maxDistance, world_.log());
   if (!ray) return;
-  syncColliders();
+  syncUnlessBatched();
   const QueryFilter filter{layerMask};
   EveryHit callback(filter, *ray, out);
   impl_->dynamics->rayTest(toBt(ray->from), toBt(ray->from + ray->direction * ray->castLength), callback);

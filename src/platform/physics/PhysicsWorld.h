@@ -3,7 +3,8 @@
 // app (world.addSystem(std::make_unique<PhysicsWorld>(world))); components find it themselves.
 //
 // Ray tests always see where colliders are now, even when game code moved them since the last
-// physics step: moved colliders are brought up to date before each test.
+// physics step: moved colliders are brought up to date before each test (see RayBatch for loops
+// of many tests that move nothing in between).
 #pragma once
 
 #include <cstdint>
@@ -52,8 +53,24 @@ class PhysicsWorld final : public WorldSystem {
   void raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                   std::vector<RayHit>& out);
 
-  // Brings moved, resized, activated or deactivated colliders up to date; ray tests and steps do
-  // this themselves.
+  // Ray tests while nothing moves: the colliders are brought up to date once, when the batch
+  // opens, instead of before every test. For loops of many tests that move, create and destroy
+  // nothing in between, such as the thousands of one-unit probes of a bullet's trajectory
+  // prediction; keeping every collider's pose checked would cost more than the probes themselves.
+  // Batches nest; ray tests made through the physics world while one is open are batched.
+  class RayBatch {
+   public:
+    explicit RayBatch(PhysicsWorld& physics);
+    ~RayBatch();
+    RayBatch(const RayBatch&) = delete;
+    RayBatch& operator=(const RayBatch&) = delete;
+
+   private:
+    PhysicsWorld& physics_;
+  };
+
+  // Brings moved, resized, activated or deactivated colliders up to date; ray tests (outside a
+  // batch) and character moves do this themselves.
   void syncColliders();
   size_t colliderCount() const;
   size_t bodyCount() const;
@@ -71,8 +88,11 @@ class PhysicsWorld final : public WorldSystem {
 
  private:
   struct Impl;
+  void syncUnlessBatched();
+
   World& world_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  int batchDepth_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

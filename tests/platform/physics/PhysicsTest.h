@@ -1,4 +1,4 @@
-// A fresh world with physics and one empty scene, loaded; helpers that place colliders.
+// A fresh world with physics and one empty scene, loaded; helpers that place colliders and bodies.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/TestWorld.h"
 
@@ -50,6 +51,10 @@ class PhysicsTest : public WorldTest {
     c.height = height;
     c.axis = CapsuleAxis::Z;
     return c;
+  }
+
+  RigidBody& body(const std::string& name, const Vec3& position) {
+    return object(name, position).add<RigidBody>();
   }
 
   PhysicsWorld& physics;
