@@ -11,6 +11,10 @@ namespace ds {
 
 class Animator;
 
+// The play box of the Hunt scene: true when a shark at this world position is strictly beyond one
+// of its faces (z above 590 or below -40, x below -770 or above 720, y below -310; no ceiling).
+bool outsidePlayBox(const Vec3& worldPosition);
+
 class SharkMoving : public Component {
   DS_COMPONENT(SharkMoving)
  public:
