@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTree.h"
 
 namespace ds {
 
@@ -27,12 +28,9 @@ bool Graphic::showing() const {
 }
 
 Color Graphic::drawColor() const {
-  // The button that tints this graphic sits on its object or above it, and names it as target.
-  for (const SceneObject* o = &object(); o; o = o->parent()) {
-    if (const Button* b = o->get<Button>(); b && b->target() == this) return modulate(color, b->tint());
-    if (o->get<Canvas>()) break;
-  }
-  return color;
+  // The nearest button at or above this graphic tints it when it names it as its target.
+  const Button* b = buttonFor(object());
+  return b && b->target() == this ? modulate(color, b->tint()) : color;
 }
 
 void Graphic::visitGraphic(FieldVisitor& v) {

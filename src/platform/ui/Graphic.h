@@ -25,8 +25,9 @@ class Graphic : public Component {
   // The root canvas it is drawn on, or nullptr.
   Canvas* canvas() const;
   RectTransform* rectTransform() const;
-  // The colour the renderer draws with: `color` times the tint of the button that uses this
-  // graphic as its target, if any (pressed and non-interactable buttons darken it).
+  // The colour the renderer draws with: `color` times the tint of the nearest button at or above
+  // it, when that button uses this graphic as its target (pressed and non-interactable buttons
+  // darken it).
   Color drawColor() const;
 
  protected:

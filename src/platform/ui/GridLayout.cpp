@@ -8,9 +8,9 @@
 
 namespace ds {
 
-namespace {
-bool takesCell(const SceneObject& child) { return child.activeSelf() && child.get<RectTransform>() != nullptr; }
-}  // namespace
+bool GridLayout::takesCell(const SceneObject& child) {
+  return child.activeSelf() && child.get<RectTransform>() != nullptr;
+}
 
 int GridLayout::columnCount(float width) const {
   if (columns > 0) return columns;

@@ -29,6 +29,8 @@ class GridLayout : public Component {
   // The index `child` is laid out at, or -1 when it takes no cell (inactive, no RectTransform,
   // not a child of this object).
   int indexOf(const SceneObject& child) const;
+  // Whether a child of a grid takes a cell: it is active and has a RectTransform.
+  static bool takesCell(const SceneObject& child);
   // How many children take a cell.
   int cellCount() const;
   // The height that `count` cells need in a container `width` wide, padding included.

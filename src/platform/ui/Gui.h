@@ -11,7 +11,9 @@
 //   }
 //
 // There is one GUI pass per frame, and it is the repaint: every hook that draws "at every repaint"
-// draws in it. Draws outside the pass (in a frame hook, say) are dropped and logged once.
+// draws in it. UiSystem opens the pass when the frame hooks are done and closes it after the
+// components' GUI hooks; a draw at another time (the events stage, a physics step, a frame hook,
+// rendering, the end of the frame) is dropped, and the first such draw is logged.
 #pragma once
 
 #include <vector>

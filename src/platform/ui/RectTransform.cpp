@@ -11,43 +11,48 @@ namespace ds {
 
 namespace {
 
-// A control's place: its layout rectangle, and the scale-and-offset map from that rectangle's
-// space to canvas units (scales compose down the tree), and the canvas's pixels per unit.
-struct Placement {
-  Rect layout;
-  Vec2 offset{0.0f};
-  Vec2 scale{1.0f};
-  float pixelsPerUnit = 1.0f;
-};
-
 const Canvas* rootCanvasOn(const SceneObject& o) {
   const Canvas* c = o.get<Canvas>();
   return c && c->isRoot() ? c : nullptr;
 }
 
-std::optional<Placement> place(const SceneObject& o, Vec2 screen) {
-  if (const Canvas* c = rootCanvasOn(o)) return Placement{c->rectFor(screen), Vec2(0.0f), Vec2(1.0f), c->scaleFor(screen)};
+std::optional<RectPlacement> place(const SceneObject& o, Vec2 screen) {
+  if (const Canvas* c = rootCanvasOn(o)) return RectPlacement::ofCanvas(*c, screen);
   const RectTransform* rt = o.get<RectTransform>();
   if (!rt) return std::nullopt;
   // Objects without a rectangle between two controls only group them.
   const SceneObject* p = o.parent();
   while (p && !p->get<RectTransform>() && !rootCanvasOn(*p)) p = p->parent();
   if (!p) return std::nullopt;
-  const std::optional<Placement> parent = place(*p, screen);
+  const std::optional<RectPlacement> parent = place(*p, screen);
   if (!parent) return std::nullopt;
-
-  Rect inner = rt->anchoredIn(parent->layout);
-  if (const GridLayout* grid = o.parent() == p ? p->get<GridLayout>() : nullptr; grid && grid->enabled()) {
-    if (const int index = grid->indexOf(o); index >= 0) inner = grid->cellRect(index, parent->layout);
-  }
-  // Scaling about the pivot q maps x to q + (x - q) * s; composed with the parent's map.
-  const Vec2 s(o.transform().localScale().x, o.transform().localScale().y);
-  const Vec2 q = inner.min() + inner.size() * rt->pivot;
-  return Placement{inner, parent->offset + parent->scale * q * (Vec2(1.0f) - s), parent->scale * s,
-                   parent->pixelsPerUnit};
+  const GridLayout* grid = o.parent() == p ? p->get<GridLayout>() : nullptr;
+  return rt->placeIn(*parent, grid, grid ? grid->indexOf(o) : -1);
 }
 
 }  // namespace
+
+Rect RectPlacement::screenRect() const {
+  const Vec2 a = (offset + scale * layout.min()) * pixelsPerUnit;
+  const Vec2 b = (offset + scale * layout.max()) * pixelsPerUnit;
+  const Vec2 lo = glm::min(a, b);  // a negative scale mirrors the control
+  const Vec2 hi = glm::max(a, b);
+  return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+RectPlacement RectPlacement::ofCanvas(const Canvas& canvas, Vec2 screen) {
+  return RectPlacement{canvas.rectFor(screen), Vec2(0.0f), Vec2(1.0f), canvas.scaleFor(screen)};
+}
+
+RectPlacement RectTransform::placeIn(const RectPlacement& parent, const GridLayout* grid, int cell) const {
+  Rect inner = anchoredIn(parent.layout);
+  if (grid && grid->enabled() && cell >= 0) inner = grid->cellRect(cell, parent.layout);
+  // Scaling about the pivot q maps x to q + (x - q) * s; composed with the parent's map.
+  const Vec2 s(transform().localScale().x, transform().localScale().y);
+  const Vec2 q = inner.min() + inner.size() * pivot;
+  return RectPlacement{inner, parent.offset + parent.scale * q * (Vec2(1.0f) - s), parent.scale * s,
+                       parent.pixelsPerUnit};
+}
 
 Rect RectTransform::anchoredIn(const Rect& parent) const {
   const Vec2 lo = parent.min() + parent.size() * anchorMin;
@@ -59,19 +64,15 @@ Rect RectTransform::anchoredIn(const Rect& parent) const {
 }
 
 std::optional<Rect> RectTransform::layoutRectFor(Vec2 screen) const {
-  const std::optional<Placement> p = place(object(), screen);
+  const std::optional<RectPlacement> p = place(object(), screen);
   if (!p) return std::nullopt;
   return p->layout;
 }
 
 std::optional<Rect> RectTransform::screenRectFor(Vec2 screen) const {
-  const std::optional<Placement> p = place(object(), screen);
+  const std::optional<RectPlacement> p = place(object(), screen);
   if (!p) return std::nullopt;
-  const Vec2 a = (p->offset + p->scale * p->layout.min()) * p->pixelsPerUnit;
-  const Vec2 b = (p->offset + p->scale * p->layout.max()) * p->pixelsPerUnit;
-  const Vec2 lo = glm::min(a, b);  // a negative scale mirrors the control
-  const Vec2 hi = glm::max(a, b);
-  return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  return p->screenRect();
 }
 
 std::optional<Rect> RectTransform::screenRect() const { return screenRectFor(Canvas::screenSize(world())); }

@@ -16,6 +16,22 @@
 namespace ds {
 
 class Canvas;
+class GridLayout;
+
+// Where a control's rectangle lands: its layout rectangle in its parent's space (canvas units), the
+// map from that space to canvas units (scales compose down the tree: canvas = offset + scale * p),
+// and the canvas's pixels per unit.
+struct RectPlacement {
+  Rect layout;
+  Vec2 offset{0.0f};
+  Vec2 scale{1.0f};
+  float pixelsPerUnit = 1.0f;
+
+  // The placed rectangle in screen pixels, origin bottom left.
+  Rect screenRect() const;
+  // A root canvas's own placement: the whole screen.
+  static RectPlacement ofCanvas(const Canvas& canvas, Vec2 screen);
+};
 
 class RectTransform : public Component {
   DS_COMPONENT(RectTransform)
@@ -37,6 +53,9 @@ class RectTransform : public Component {
   std::optional<Rect> layoutRectFor(Vec2 screen) const;
   // The rectangle the anchors, pivot, position and size give inside `parent` (no grid, no scale).
   Rect anchoredIn(const Rect& parent) const;
+  // This control's placement inside the placement of the control it is laid out in; `cell` is its
+  // cell when that control's grid lays it out (-1 otherwise).
+  RectPlacement placeIn(const RectPlacement& parent, const GridLayout* grid, int cell) const;
   // The root canvas this control is drawn on, or nullptr.
   Canvas* canvas() const;
   // The control's turn on the screen in degrees, counter-clockwise; drawing turns it about its

@@ -27,7 +27,8 @@ struct UiElement {
   Graphic* graphic = nullptr;
   Canvas* canvas = nullptr;  // the root canvas it is drawn on
   Rect screenRect;           // pixels, origin at the bottom left
-  float rotationDegrees = 0; // counter-clockwise, about the control's pivot
+  float rotationDegrees = 0; // counter-clockwise about the pivot: the turns about z of it and the
+                             // objects above it under the canvas, in [0, 360)
   Vec2 pivot{0.5f};          // in screenRect, as fractions
   Color color;               // the graphic's colour with its button's tint
 };

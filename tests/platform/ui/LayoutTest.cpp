@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/ui/GridLayout.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTree.h"
 #include "support/TestWorld.h"
 #include "UiFixture.h"
 
@@ -113,6 +115,44 @@ TEST_F(LayoutTest, PivotAndScaleOfAParentCarryToItsChildren) {
 
   SceneObject& loose = world.createObject("loose");  // not under a canvas
   EXPECT_FALSE(loose.add<RectTransform>().screenRect().has_value());
+}
+
+// The renderer draws the list that one walk down each canvas makes; every control in it must sit
+// where its own rectangle says, in draw order: canvases by sort order, then the hierarchy.
+TEST_F(LayoutTest, DrawListPlacesEveryControlWhereItsOwnRectangleIs) {
+  input->setScreenSize(2340, 1080);
+  SceneObject& top = world.createObject("Top");
+  top.add<Canvas>().sortingOrder = 3;
+  panel(top, "popup", 100, 100, 300, 200);
+  SceneObject& hud = world.createObject("Hud");
+  hud.add<Canvas>();
+  SceneObject& list = panel(hud, "list", 50, 60, 700, 500);
+  list.transform().setLocalScale(Vec3(0.8f, 0.9f, 1));
+  list.transform().setLocalEulerAngles(Vec3(0, 0, 30));
+  GridLayout& grid = list.add<GridLayout>();
+  grid.cellSize = Vec2(200, 80);
+  grid.spacing = Vec2(10, 10);
+  for (const char* name : {"game0", "game1", "game2", "game3"}) {
+    Button& b = button(list, name, 0, 0, 1, 1);
+    control(b.object(), std::string(name) + "Title", 0, 0, 200, 20).add<Text>();
+    b.object().find(std::string(name) + "Title")->transform().setLocalEulerAngles(Vec3(0, 0, 10));
+  }
+  list.find("game1")->setActive(false);
+  SceneObject& group = hud.createChild("group");  // no rectangle: only groups
+  SceneObject& inner = group.createChild("innerCanvas");
+  inner.add<RectTransform>().stretch(40);
+  inner.add<Canvas>();
+  panel(inner, "mask", 10, 10, 50, 50);
+
+  std::vector<std::string> names;
+  for (const UiElement& e : visibleGraphics(world)) {
+    const SceneObject& o = e.graphic->object();
+    names.push_back(o.name());
+    expectRect(o.get<RectTransform>()->screenRect(), e.screenRect, o.name());
+    EXPECT_NEAR(e.rotationDegrees, o.get<RectTransform>()->rotationDegrees(), 1e-3) << o.name();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"list", "game0", "game0Title", "game2", "game2Title", "game3",
+                                             "game3Title", "mask", "popup"}));
 }
 
 class GridTest : public test::UiTest {
