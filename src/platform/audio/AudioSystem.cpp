@@ -222,12 +222,14 @@ void AudioSystem::syncDevice(SourceSlot& slot, bool hold) {
     if (deviceIsLoopback_) return;  // rendered in step with the frames: never apart
     // A real device plays on its own clock; after a stall, or when frames run faster than real
     // time, bring it back to where the source is.
+    // The two clocks step differently (frames here, mixing periods there), more so at a high pitch.
     const double length = v.clip->length();
+    const double tolerance = kResyncSeconds * std::max(1.0f, pitch);
     if (state == DeviceVoiceState::Playing) {
       double apart = std::fabs(output_->offset(dv.voice) - v.time);
       if (params.looping) apart = std::min(apart, length - apart);
-      if (apart > kResyncSeconds) output_->seek(dv.voice, v.time);
-    } else if ((length - v.time) / pitch > kResyncSeconds) {
+      if (apart > tolerance) output_->seek(dv.voice, v.time);
+    } else if (length - v.time > tolerance) {
       output_->start(dv.voice, output_->buffer(v.clip), v.time, true);
     }
   };

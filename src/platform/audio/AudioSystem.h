@@ -35,7 +35,7 @@ enum class AudioOutput {
 
 struct AudioSettings {
   AudioOutput output = AudioOutput::Device;
-  std::string deviceName;    // Device: empty for the system's default
+  std::string deviceName{};  // Device: empty for the system's default
   int loopbackRate = 48000;  // Loopback: frames per second of the rendered output
 };
 
@@ -43,7 +43,8 @@ class AudioSystem final : public WorldSystem {
  public:
   // Beyond this many voices sounding at once, further ones are not heard (they still play in logic).
   static constexpr size_t kMaxDeviceVoices = 64;
-  // A device voice further than this from its source's time is moved back to it.
+  // A device voice further than this (times the pitch, above 1) from its source's time is moved
+  // back to it.
   static constexpr double kResyncSeconds = 0.1;
   // The loopback output keeps at most this much sound that nobody took.
   static constexpr double kMaxBufferedSeconds = 30.0;
