@@ -111,6 +111,25 @@ TEST_F(RayTest, SeesWhereCollidersAreNowNotWhereTheLastStepLeftThem) {
   EXPECT_NEAR(physics.raycast({0, 10, 30}, {1, 0, 0}, 100)->distance, 2.0f, 1e-3f);
 }
 
+TEST_F(RayTest, ABatchSeesCollidersWhereTheyStoodWhenItOpened) {
+  // The trajectory prediction's probes move nothing, so they check the colliders only once.
+  SphereCollider& ball = sphere("ball", {0, 0, 10}, 1);
+  auto distance = [&] { return physics.raycastAll({0, 0, 0}, {0, 0, 1}, 100).at(0).distance; };
+  ball.transform().setPosition({0, 0, 20});
+  {
+    const PhysicsWorld::RayBatch batch(physics);
+    EXPECT_NEAR(distance(), 19.0f, 1e-3f);
+    ball.transform().setPosition({0, 0, 30});  // against the batch's terms, to show them
+    {
+      const PhysicsWorld::RayBatch nested(physics);
+      EXPECT_NEAR(distance(), 29.0f, 1e-3f);  // opening one brings everything up to date
+      ball.transform().setPosition({0, 0, 40});
+    }
+    EXPECT_NEAR(distance(), 29.0f, 1e-3f);
+  }
+  EXPECT_NEAR(distance(), 39.0f, 1e-3f);
+}
+
 TEST_F(RayTest, ARayStartingInsideAColliderMissesItButHitsWhatLiesBeyond) {
   box("beyond", {0, 0, 50}, {4, 4, 2});
   SphereCollider& ball = sphere("inside", {0, 0, 0}, 2);
