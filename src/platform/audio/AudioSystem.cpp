@@ -16,6 +16,7 @@ struct AudioSystem::DeviceVoice {
   uint64_t serial = 0;   // the logical voice it plays
   uint32_t voice = 0;    // 0: not heard (an empty clip, or every device voice was in use)
   uint32_t seeks = 0;    // the logical voice's seeks already applied
+  DeviceVoiceParams sent{};  // what the device voice was last told
 };
 
 struct AudioSystem::SourceSlot {
@@ -201,11 +202,15 @@ void AudioSystem::syncDevice(SourceSlot& slot, bool hold) {
         return;
       }
       dv.seeks = v.seeks;
+      dv.sent = params;
       output_->set(dv.voice, params);
       output_->start(dv.voice, buffer, v.time, wantPlaying);
       return;
     }
-    output_->set(dv.voice, params);
+    if (!(params == dv.sent)) {
+      dv.sent = params;
+      output_->set(dv.voice, params);
+    }
     if (dv.seeks != v.seeks) {
       dv.seeks = v.seeks;
       output_->seek(dv.voice, v.time);

@@ -27,6 +27,8 @@ struct DeviceVoiceParams {
   Vec3 position{0.0f};
   float minDistance = 1;
   float maxDistance = 500;
+
+  friend bool operator==(const DeviceVoiceParams&, const DeviceVoiceParams&) = default;
 };
 
 enum class DeviceVoiceState { Initial, Playing, Paused, Stopped };
