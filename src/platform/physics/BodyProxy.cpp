@@ -21,8 +21,9 @@ bool same(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// A step's drag: the fraction of speed kept, never negative (a huge drag stops the body).
-float kept(float drag, float dt) { return std::clamp(1.0f - drag * dt, 0.0f, 1.0f); }
+// A step's drag: the fraction of speed kept. A drag beyond one step's worth stops the body and
+// never sends it back; a negative one, or one that is not a number, does nothing.
+float kept(float drag, float dt) { return drag > 0 ? std::max(1.0f - drag * dt, 0.0f) : 1.0f; }
 
 }  // namespace
 
@@ -40,15 +41,15 @@ BodyProxy::~BodyProxy() = default;
 
 bool BodyProxy::simulated() const { return !body->isKinematic && body->object().activeInHierarchy(); }
 
+void BodyProxy::warnOnce(Warning w, Log& log, const std::string& what) {
+  if (warned_ & w) return;
+  warned_ |= w;
+  log.engine("rigid body on \"" + body->object().name() + "\" " + what);
+}
+
 void BodyProxy::updateMass(Log& log) {
-  float m = body->mass;
-  if (!std::isfinite(m) || m < PhysicsWorld::kMinMass) {
-    if (!warnedMass_)
-      log.engine("rigid body on \"" + body->object().name() + "\" has mass " + std::to_string(m) + "; using " +
-                 std::to_string(PhysicsWorld::kMinMass));
-    warnedMass_ = true;
-    m = PhysicsWorld::kMinMass;
-  }
+  const float m = body->usableMass();
+  if (m != body->mass) warnOnce(kMass, log, "has mass " + std::to_string(body->mass) + "; using " + std::to_string(m));
   if (m == mass_) return;
   mass_ = m;
   // Inertia from the body's own collider when it has one, else from a ball of half a unit.
@@ -62,6 +63,21 @@ void BodyProxy::updateMass(Log& log) {
   engineBody->updateInertiaTensor();
 }
 
+void BodyProxy::place(Log& log) {
+  const Transform& t = body->transform();
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
+  if (placed_ && same(position, writtenPosition_) && same(rotation, writtenRotation_)) return;
+  if (finite(position) && finite(rotation)) {
+    engineBody->setWorldTransform(btTransform(toBt(rotation), toBt(position)));
+  } else {
+    // The step then puts the object back where the body last was (at the origin if nowhere yet).
+    warnOnce(kPose, log, "was given a non-finite position or rotation; it stays where it was");
+    if (!placed_) engineBody->setWorldTransform(btTransform::getIdentity());
+  }
+  placed_ = true;
+}
+
 void BodyProxy::push(btDiscreteDynamicsWorld& world, const Vec3& gravity, float dt, Log& log) {
   RigidBody& b = *body;
   if (!inWorld) {
@@ -70,20 +86,14 @@ void BodyProxy::push(btDiscreteDynamicsWorld& world, const Vec3& gravity, float 
     placed_ = false;
   }
   updateMass(log);
-  const Transform& t = b.transform();
-  const Vec3 position = t.position();
-  const Quat rotation = t.rotation();
-  if (!placed_ || !same(position, writtenPosition_) || !same(rotation, writtenRotation_)) {
-    engineBody->setWorldTransform(btTransform(toBt(rotation), toBt(position)));
-    placed_ = true;
-  }
-  if (!finite(b.velocity) || !finite(b.angularVelocity) || !finite(position) || !finite(rotation)) {
-    if (!warnedState_)
-      log.engine("rigid body on \"" + b.object().name() + "\" has a non-finite position or velocity; stopped");
-    warnedState_ = true;
+  place(log);
+  if (!finite(b.velocity) || !finite(b.angularVelocity) || !finite(b.pendingForce_) || !finite(b.pendingTorque_) ||
+      !finite(b.pendingAcceleration_) || !finite(b.pendingTorqueImpulse_) || !finite(b.pendingAngularAcceleration_)) {
+    warnOnce(kMotion, log, "has a non-finite velocity or force; stopped");
     b.stop();
-    if (!finite(position) || !finite(rotation)) engineBody->setWorldTransform(btTransform::getIdentity());
   }
+  if (std::isnan(b.drag) || std::isnan(b.angularDrag) || b.drag < 0 || b.angularDrag < 0)
+    warnOnce(kDrag, log, "has a negative drag or one that is not a number; no drag");
 
   engineBody->setFlags(b.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
   engineBody->setGravity(b.useGravity ? toBt(gravity) : btVector3(0, 0, 0));

@@ -3,7 +3,9 @@
 // motion comes back into the component and its object's transform.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -35,14 +37,18 @@ struct BodyProxy {
   bool inWorld = false;
 
  private:
+  // Each kind of bad value is reported once per body.
+  enum Warning : uint8_t { kMass = 1, kPose = 2, kMotion = 4, kDrag = 8 };
+  void warnOnce(Warning w, Log& log, const std::string& what);
   void updateMass(Log& log);
+  // Takes over a move that game code made to the object since the last step.
+  void place(Log& log);
 
   float mass_ = -1.0f;        // the mass the engine's body was given
   Vec3 writtenPosition_{0.0f};  // where the last pull put the object, to notice moves by game code
   Quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool placed_ = false;
-  bool warnedMass_ = false;
-  bool warnedState_ = false;
+  uint8_t warned_ = 0;
 };
 
 }  // namespace ds

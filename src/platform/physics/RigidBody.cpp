@@ -17,7 +17,7 @@ void RigidBody::addForce(const Vec3& force, ForceMode mode) {
   switch (mode) {
     case ForceMode::Force: pendingForce_ += force; break;
     case ForceMode::Acceleration: pendingAcceleration_ += force; break;
-    case ForceMode::Impulse: velocity += force / std::max(mass, PhysicsWorld::kMinMass); break;
+    case ForceMode::Impulse: velocity += force / usableMass(); break;
     case ForceMode::VelocityChange: velocity += force; break;
   }
 }
@@ -34,6 +34,10 @@ void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
 }
 
 float RigidBody::speed() const { return std::sqrt(glm::dot(velocity, velocity)); }
+
+float RigidBody::usableMass() const {
+  return std::isfinite(mass) && mass >= PhysicsWorld::kMinMass ? mass : PhysicsWorld::kMinMass;
+}
 
 void RigidBody::stop() {
   velocity = angularVelocity = Vec3(0.0f);

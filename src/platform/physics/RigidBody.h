@@ -43,6 +43,8 @@ class RigidBody final : public Component {
   void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
   // The length of velocity.
   float speed() const;
+  // The mass physics works with: `mass`, or 1e-7 when that is smaller or not a number.
+  float usableMass() const;
   // Sets velocity and angular velocity to zero and drops forces not yet applied.
   void stop();
 

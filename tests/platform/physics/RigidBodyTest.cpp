@@ -244,15 +244,27 @@ TEST_F(RigidBodyTest, InactiveAndKinematicBodiesAreLeftWhereGameCodePutsThem) {
 }
 
 TEST_F(RigidBodyTest, BadValuesAreReportedOnceAndTheBodyCarriesOn) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   RigidBody& weightless = body("weightless", {0, 0, 0});
   weightless.mass = 0;
-  RigidBody& broken = coasting("broken", {10, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+  RigidBody& broken = coasting("broken", {10, 0, 0}, {nan, 0, 0});
+  RigidBody& slippery = coasting("slippery", {20, 0, 0}, {1, 0, 0});
+  slippery.drag = nan;
+  RigidBody& lost = coasting("lost", {30, 0, 0}, {1, 0, 0});
+  lines.clear();
+  steps(1);
+  lost.transform().setPosition({nan, 0, 0});
+  steps(5);
+  EXPECT_EQ(lines.size(), 4u);  // one line for each body, not one per step
   lines.clear();
   steps(5);
-  EXPECT_EQ(lines.size(), 2u);  // one line for each body, not one per step
-  EXPECT_NEAR(weightless.velocity.y, -kG * 0.1f, 1e-4f);  // gravity pulls any mass alike
+  EXPECT_EQ(lines.size(), 0u);
+
+  EXPECT_NEAR(weightless.velocity.y, -kG * 0.22f, 1e-4f);  // gravity pulls any mass alike
   EXPECT_EQ(broken.velocity, Vec3(0));
   EXPECT_EQ(broken.transform().position(), Vec3(10, 0, 0));
+  EXPECT_EQ(slippery.velocity, Vec3(1, 0, 0));
+  EXPECT_NEAR(lost.transform().position().x, 30.22f, 1e-4f);  // from where the step had left it
 
   broken.velocity = {1, 0, 0};
   steps(1);
