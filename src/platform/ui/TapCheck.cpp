@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -54,6 +55,11 @@ TapCheck checkTap(World& world, SceneObject& control) {
     return fail(control, "is covered by '" + cover.name() + "' at " + pointText(centre));
   }
   return TapCheck{true, centre, {}};
+}
+
+void queueTap(Input& input, Vec2 point) {
+  input.queueTouch(TouchPhase::Began, kScriptedTapTouchId, point.x, point.y);
+  input.queueTouch(TouchPhase::Ended, kScriptedTapTouchId, point.x, point.y);
 }
 
 }  // namespace ds

@@ -6,12 +6,17 @@
 
 #include <string>
 
+#include "platform/input/Touch.h"
 #include "platform/math/Math.h"
 
 namespace ds {
 
+class Input;
 class SceneObject;
 class World;
+
+// The finger a scripted tap uses: neither the mouse's nor any the driver's touch command names.
+inline constexpr TouchId kScriptedTapTouchId = -2;
 
 struct TapCheck {
   bool ok = false;
@@ -24,5 +29,9 @@ struct TapCheck {
 // taps, or when another control covers it at that point (the topmost control under its centre is
 // neither it, nor under it, nor part of the same button).
 TapCheck checkTap(World& world, SceneObject& control);
+
+// Queues a finger coming down and being lifted at `point` (screen pixels, origin bottom left), both
+// applied in the next stepped frame.
+void queueTap(Input& input, Vec2 point);
 
 }  // namespace ds

@@ -6,6 +6,10 @@
 // earlier siblings before later ones, so later siblings draw on top. A tap goes to the topmost
 // raycast target under it; taps ignore a control's rotation.
 //
+// Canvases, rectangles, grids and buttons are recognised by their class names (the walk runs
+// every frame, and telling types apart by name is far cheaper here); graphics of any class derived
+// from Graphic are recognised.
+//
 // The pointers answered here are valid for the rest of the frame (objects are destroyed only at
 // its end); keep handles across frames.
 #pragma once

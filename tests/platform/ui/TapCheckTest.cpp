@@ -29,8 +29,7 @@ class TapCheckTest : public test::UiTest {
   Answer driverTap(SceneObject& control) {
     const TapCheck check = checkTap(world, control);
     if (!check.ok) return {false, false, check.error};
-    input->queueTouch(TouchPhase::Began, 99, check.point.x, check.point.y);
-    input->queueTouch(TouchPhase::Ended, 99, check.point.x, check.point.y);
+    queueTap(*input, check.point);
     frame();
     return {true, ui->clicked(control), {}};
   }
@@ -49,6 +48,15 @@ TEST_F(TapCheckTest, AVisibleControlIsTappedAtItsCentre) {
   const Answer answer = driverTap(fire->object());
   EXPECT_TRUE(answer.ok);
   EXPECT_TRUE(answer.clicked);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(TapCheckTest, AFingerTheScriptHoldsElsewhereDoesNotDisturbTheTap) {
+  input->queueTouch(TouchPhase::Began, 0, 100, 300);  // the driver's finger 0, aiming
+  frame();
+  const Answer answer = driverTap(fire->object());
+  EXPECT_TRUE(answer.clicked);
+  EXPECT_NE(input->findTouch(0), nullptr);  // still held
   EXPECT_EQ(fired, 1);
 }
 
