@@ -54,6 +54,21 @@ TEST_F(RayTest, AllHitsThroughTwoSharksReportBothWithTheirDistances) {
   EXPECT_EQ(nearest->object->name(), "near");
 }
 
+TEST_F(RayTest, TheFullDetectionRangeKeepsDistancesExact) {
+  // The straight first detection looks 6000 units out, across the whole sea and beyond.
+  for (const float z : {590.0f, 3000.0f, 5990.0f}) {
+    SCOPED_TRACE(z);
+    CapsuleCollider& shark = capsule("far", {0.3f, -0.2f, z}, 1.5f, 10);
+    const auto hits = physics.raycastAll({0, 0, 0}, {0, 0, 1}, 6000);
+    ASSERT_EQ(hits.size(), 1u);
+    const float cap = 1.5f - std::sqrt(1.5f * 1.5f - 0.13f);  // the nose's cap, met off its axis
+    EXPECT_NEAR(hits[0].distance, z - 5 + cap, 1e-2f);
+    EXPECT_NEAR(hits[0].point.z, z - 5 + cap, 1e-2f);
+    world.destroy(shark.object());
+    world.step(1.0 / 60);
+  }
+}
+
 TEST_F(RayTest, LayerMaskSkipsLayersOutsideIt) {
   constexpr uint32_t kIgnoreWalkThru = static_cast<uint32_t>(-738197525);  // all but 2, 4, 26, 27, 29
   struct Case {
