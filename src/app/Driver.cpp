@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "app/Game.h"
@@ -10,6 +11,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TapCheck.h"
+#include "platform/ui/UiSystem.h"
 
 namespace ds::app {
 
@@ -104,6 +109,20 @@ void setObjectField(SceneObject& o, const std::string& field, const Value& value
   }
 }
 
+// Where an object's centre is on the screen, in touch coordinates: the canvas that holds a control
+// says so, and for anything else the camera drawn last among those that draw its layer and see it.
+std::optional<Vec2> screenPointOf(World& world, SceneObject& o) {
+  if (const RectTransform* rect = o.get<RectTransform>()) return rect->screenCenter();
+  const std::vector<Camera*> cameras = Camera::drawOrder(world);
+  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+    const Camera& camera = **it;
+    if (!camera.drawsLayer(o.layer())) continue;
+    const Vec3 p = camera.worldToScreenPoint(o.transform().position());
+    if (p.z > 0) return Vec2(p.x, p.y);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Driver::Driver(Game& game) : game_(game) { addCoreCommands(); }
@@ -189,6 +208,7 @@ Value Driver::describe(SceneObject& o) {
     for (const char* kind : {"Button", "Image", "RawImage", "Camera"})
       if (c->className() == kind && !answer.contains("enabled")) answer["enabled"] = c->enabled();
   }
+  if (const std::optional<Vec2> at = screenPointOf(game_.world(), o)) answer["screen"] = {at->x, at->y};
   for (const auto& facet : facets_) facet(o, answer);
   return answer;
 }
@@ -316,6 +336,18 @@ void Driver::addCoreCommands() {
     if (!std::isfinite(x) || !std::isfinite(y)) throw CommandError("\"at\" must be finite");
     game_.input().queueTouch(phase, id, static_cast<float>(x), static_cast<float>(y));
     return Value::object();
+  });
+
+  // A tap is a finger pressed and lifted on the control's centre within one stepped frame, through
+  // the same hit testing as a player's finger.
+  add("tap", [this, &world](const Value& c) {
+    SceneObject& o = object(c);
+    const TapCheck check = checkTap(world, o);
+    if (!check.ok) throw CommandError(o.name() + " cannot be tapped: " + check.error);
+    queueTap(game_.input(), check.point);
+    world.step(1.0 / 60);
+    const UiSystem* ui = world.system<UiSystem>();
+    return Value{{"clicked", ui && ui->clicked(o)}, {"at", {check.point.x, check.point.y}}};
   });
 
   add("back", [this](const Value&) {

@@ -2,6 +2,11 @@
 
 #include <cstdlib>  // Required for: std::getenv()
 
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Picking.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
 
 namespace ds::app {
@@ -22,6 +27,14 @@ Game::Game(const Options& options) : options_(options) {
   world_->addFlushHandler([this] { prefs_->flush(); });
   // Engine systems, in the order their per-frame stages run.
   input_ = &world_->addSystem(std::make_unique<Input>(options_.width, options_.height));
+  input_->setPressPicker(pressPicker(*world_));
+  world_->addSystem(std::make_unique<UiSystem>(*world_));
+  world_->addSystem(std::make_unique<PhysicsWorld>(*world_));
+  world_->addSystem(std::make_unique<AnimationSystem>());
+  // Scripted and headless runs keep every source's state but open no sound device.
+  AudioSettings audio;
+  if (options_.headless || options_.driver) audio.output = AudioOutput::Silent;
+  world_->addSystem(std::make_unique<AudioSystem>(*world_, audio));
 }
 
 Game::~Game() {

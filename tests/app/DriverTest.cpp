@@ -6,6 +6,10 @@
 #include "platform/core/Instance.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/TempDir.h"
 
 namespace ds::app {
@@ -49,6 +53,7 @@ class DriverTest : public ::testing::Test {
     Options o;
     o.dataDir = dir.path();
     o.seed = 5;
+    o.driver = true;
     return o;
   }
   Value send(const std::string& line) { return Value::parse(driver.handle(line)); }
@@ -191,6 +196,32 @@ TEST_F(DriverTest, TouchesAndTheBackKeyReachTheNextSteppedFrame) {
   for (const char* bad : {R"({"cmd":"touch","phase":"hover","at":[1,1]})", R"({"cmd":"touch","phase":"began"})",
                           R"({"cmd":"touch","phase":"began","at":[1]})", R"({"cmd":"touch","phase":"began","at":["a",2]})"})
     error(bad);
+}
+
+TEST_F(DriverTest, TapsGoThroughTheInterfacesHitTest) {
+  ok(R"({"cmd":"load","scene":1})");
+  World& w = game.world();
+  SceneObject& canvas = w.createObject("hud");
+  canvas.add<Canvas>();
+  canvas.add<RectTransform>();
+  SceneObject& fire = canvas.createChild("fireButton");
+  fire.add<RectTransform>().pin({1, 0}, {-150, 150}, {160, 160});
+  fire.add<Image>();  // what the finger lands on
+  int fired = 0;
+  Button& button = fire.add<Button>();
+  button.onClick.add([&] { ++fired; });
+  ok(R"({"cmd":"step","frames":1})");
+
+  const Value first = ok(R"({"cmd":"tap","object":"fireButton"})");
+  EXPECT_TRUE(first["clicked"].get<bool>());
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(ok(R"({"cmd":"time"})")["frame"].get<int>(), 2);  // the tap stepped one frame
+
+  button.setEnabled(false);
+  EXPECT_FALSE(ok(R"({"cmd":"tap","object":"fireButton"})")["clicked"].get<bool>());
+  fire.setActive(false);
+  EXPECT_NE(error(R"({"cmd":"tap","object":"fireButton"})").find("fireButton"), std::string::npos);
+  EXPECT_EQ(fired, 1);
 }
 
 TEST_F(DriverTest, ApplicationNotificationsArriveWithTheNextStep) {
