@@ -1,5 +1,7 @@
 #include "scenes/GameScenes.h"
 
+#include "scenes/SceneParts.h"
+
 namespace ds::scenes {
 
 SceneCatalog gameScenes() {
@@ -10,10 +12,25 @@ SceneCatalog gameScenes() {
   return catalog;
 }
 
-// The scenes are filled in as the game's components arrive; until then each is the open water,
-// whose colour the fog carries.
+namespace {
+
+void buildGame(Scene& scene, GameMode mode) {
+  scene.fogColor = Color::rgb8(0, 190, 240);
+  buildSea(scene);
+  SceneObject& hud = buildGameHud(scene, mode);
+  SceneObject& player = buildShooting(scene, hud, mode);
+  if (mode == GameMode::Hunt)
+    buildHuntSharks(scene, player, hud);
+  else
+    buildSurviveSharks(scene, player, hud);
+  wireGameHud(scene, mode);
+}
+
+}  // namespace
+
+// The menu is the open water until its own screen arrives; its colour is the fog's.
 void buildMenu(Scene& scene) { scene.fogColor = Color::rgb8(0, 190, 240); }
-void buildHunt(Scene& scene) { scene.fogColor = Color::rgb8(0, 190, 240); }
-void buildSurvive(Scene& scene) { scene.fogColor = Color::rgb8(0, 190, 240); }
+void buildHunt(Scene& scene) { buildGame(scene, GameMode::Hunt); }
+void buildSurvive(Scene& scene) { buildGame(scene, GameMode::Survive); }
 
 }  // namespace ds::scenes

@@ -1,0 +1,11 @@
+// Where the files the build generates (sounds, pictures) are found at run time: the folder named by
+// DEEPSCOPE_ASSETS when it is set, else the build's own asset folder.
+#pragma once
+
+#include <filesystem>
+
+namespace ds::scenes {
+
+std::filesystem::path assetDir();
+
+}  // namespace ds::scenes

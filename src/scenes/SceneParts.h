@@ -1,0 +1,32 @@
+// The pieces a game scene is put together from. Each builds its own objects into the scene and
+// names them after the fields that reference them, so later pieces (and the driver) find them by
+// name; GameScenes composes them in this order: sea, heads-up display, shooting, sharks, wiring.
+#pragma once
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace ds::scenes {
+
+enum class GameMode { Hunt, Survive };
+
+// The open water: sun, sea surface and floor, the colour grade that goes with the fog.
+void buildSea(Scene& scene);
+
+// The heads-up display's canvas with the game's state components, its panels and their controls;
+// answers the canvas that later pieces add their controls to.
+SceneObject& buildGameHud(Scene& scene, GameMode mode);
+
+// The player with the view and gun-view cameras, the rifle, the bullet template, the action camera
+// and the shooting controls on the canvas; answers the player object.
+SceneObject& buildShooting(Scene& scene, SceneObject& hudCanvas, GameMode mode);
+
+// Hunt: the target sharks and their spawner, the play box, the attack sharks and the danger icon.
+void buildHuntSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas);
+// Survive: the director with its timer text and the Survive shark template.
+void buildSurviveSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas);
+
+// Points the state components' references at the objects the other pieces made, by name.
+void wireGameHud(Scene& scene, GameMode mode);
+
+}  // namespace ds::scenes

@@ -1,0 +1,7 @@
+#include "scenes/SceneParts.h"
+
+namespace ds::scenes {
+
+void buildSea(Scene&) {}
+
+}  // namespace ds::scenes

@@ -1,0 +1,52 @@
+#include "scenes/Widgets.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ds::scenes {
+
+SceneObject& control(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
+  SceneObject& o = parent.createChild(name);
+  o.add<RectTransform>().pin(anchor, position, size);
+  return o;
+}
+
+SceneObject& cover(SceneObject& parent, const std::string& name) {
+  SceneObject& o = parent.createChild(name);
+  o.add<RectTransform>().stretch();
+  return o;
+}
+
+Text& label(SceneObject& parent, const std::string& name, const std::string& text, int fontSize, Vec2 anchor,
+            Vec2 position, Vec2 size, bool bold) {
+  Text& t = control(parent, name, anchor, position, size).add<Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+  t.color = look::kWhite;
+  t.raycastTarget = false;  // labels never keep a tap from the control under them
+  return t;
+}
+
+Image& panel(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size, Color color) {
+  Image& image = control(parent, name, anchor, position, size).add<Image>();
+  image.color = color;
+  image.cornerRadius = 18;
+  return image;
+}
+
+SceneObject& button(SceneObject& parent, const std::string& name, const std::string& caption, Vec2 anchor,
+                    Vec2 position, Vec2 size, Color color, std::function<void()> onClick) {
+  Image& face = panel(parent, name, anchor, position, size, color);
+  face.cornerRadius = 14;
+  SceneObject& o = face.object();
+  Button& b = o.add<Button>();
+  b.onClick.add(std::move(onClick));
+  if (!caption.empty()) {
+    Text& text = label(o, "Caption", caption, 30, {0.5f, 0.5f}, {0, 0}, size, true);
+    text.alignment = TextAlignment::MiddleCenter;
+  }
+  return o;
+}
+
+}  // namespace ds::scenes
