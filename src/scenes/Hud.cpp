@@ -1,15 +1,322 @@
-#include "scenes/SceneParts.h"
+// The heads-up display of a game scene and the components that keep the game's state: the score
+// and its "+5" pop-up, the three cartridges, the shot text, the pause control, and the panels that
+// interrupt play (pause, help, the revive offer, the rewarded life, game over, rate us).
+#include <string>
+#include <vector>
 
+#include "frontend/SoundManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "promotion/StreamVideo.h"
+#include "scenes/Assets.h"
+#include "scenes/HudArt.h"
+#include "scenes/SceneParts.h"
+#include "scenes/Widgets.h"
+#include "state/GameManager.h"
+#include "state/GameUI.h"
+#include "state/SceneRefs.h"
+#include "state/ScoreMove.h"
 
 namespace ds::scenes {
 
-SceneObject& buildGameHud(Scene& scene, GameMode) {
-  SceneObject& canvas = scene.world().createObject("Canvas");
+namespace {
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+const Color kGold{1.0f, 0.84f, 0.3f, 1.0f};
+
+// What the shot text says after a kill and after a miss.
+const std::vector<std::string> kShootSuccessText = {"Great Shot!", "Bullseye!", "Clean Kill!", "Perfect!"};
+const std::vector<std::string> kShootFailText = {"Missed!", "So Close!", "Try Again!", "Too Far!"};
+
+// Components reach one another through their registered instances, which are set as they are
+// created: the set-up holds on to them through these.
+struct Hud {
+  Scene& scene;
+  GameMode mode;
+  GameUI& ui;
+  GameManager& manager;
+  SceneObject& canvas;
+};
+
+// The dim layer that keeps taps off the game behind a panel, with the panel's card on it.
+Image& modal(SceneObject& parent, const std::string& name, Vec2 cardSize) {
+  Image& shade = panel(parent, name, kCentre, {0, 0}, {0, 0}, look::kShade);
+  shade.cornerRadius = 0;
+  shade.object().get<RectTransform>()->stretch();
+  Image& card = panel(shade.object(), "Card", kCentre, {0, 0}, cardSize);
+  return card;
+}
+
+Text& title(SceneObject& card, const std::string& name, const std::string& text, float y) {
+  Text& t = label(card, name, text, 46, {0.5f, 1.0f}, {0, y}, {520, 64}, true);
+  t.alignment = TextAlignment::MiddleCenter;
+  return t;
+}
+
+Text& body(SceneObject& card, const std::string& name, const std::string& text, Vec2 anchor, Vec2 at, Vec2 size,
+           int fontSize = 28) {
+  Text& t = label(card, name, text, fontSize, anchor, at, size);
+  t.alignment = TextAlignment::MiddleCenter;
+  return t;
+}
+
+void hide(SceneObject& o) { o.setActive(false); }
+
+// --- the always-on part of the display ------------------------------------------------------------
+
+void buildScore(Hud& h) {
+  SceneObject& scoreButton = panel(h.canvas, "scoreButton", {0.5f, 1.0f}, {0, -52}, {220, 72}).object();
+  Text& scoreText = body(scoreButton, "scoreText", "0", {0.5f, 0.5f}, {0, 0}, {200, 64}, 44);
+  scoreText.fontStyle = FontStyle::Bold;
+  h.ui.scoreText = ref(scoreText);
+  h.ui.scoreButton = ref(scoreButton);
+
+  // The "+5" that pops out under the score; the running score catches up when it lands.
+  Text& popText = body(h.canvas, "scoreAnim", "", {0.5f, 1.0f}, {0, -128}, {200, 60}, 40);
+  popText.fontStyle = FontStyle::Bold;
+  popText.color = kGold;
+  SceneObject& pop = popText.object();
+  pop.transform().setLocalScale({0, 0, 1});
+  auto& anim = pop.add<Animator>();
+  anim.addClip(makeClip(AnimationClip("Idle").scale("", {{0, {0, 0, 1}}})));
+  anim.addClip(makeClip(AnimationClip("Pop", 0.6f)
+                            .scale("", {{0, {0.4f, 0.4f, 1}}, {0.15f, {1.35f, 1.35f, 1}}, {0.3f, {1, 1, 1}},
+                                        {0.5f, {1, 1, 1}}, {0.6f, {0, 0, 1}}},
+                                   Interpolation::Smooth)
+                            .eventAtEnd("AnimationComplete")));
+  anim.whenTrigger("Set", "Pop");
+  anim.afterEnd("Pop", "Idle", 0);
+  pop.add<ScoreMove>().txt = ref(popText);
+  h.ui.scoreAnim = ref(pop);
+}
+
+void buildLives(Hud& h) {
+  SceneObject& lives = control(h.canvas, "lifeImages", {1.0f, 1.0f}, {-110, -60}, {150, 90});
+  const TextureRef cartridge = cartridgeTexture();
+  for (int i = 0; i < 3; ++i) {
+    Image& life = control(lives, "Life" + std::to_string(i), {0.0f, 0.5f}, {25.0f + 50.0f * static_cast<float>(i), 0},
+                          {30, 90})
+                      .add<Image>();
+    life.setTexture(cartridge);
+    life.preserveAspect = true;
+    life.raycastTarget = false;
+  }
+  h.ui.lifeImages = ref(lives);
+}
+
+void buildShotText(Hud& h) {
+  Text& shot = body(h.canvas, "shootText", "", {0.5f, 0.5f}, {0, 170}, {700, 70}, 48);
+  shot.fontStyle = FontStyle::Bold;
+  shot.color = kGold;
+  h.ui.shootText = ref(shot.object());
+  h.ui.shootSuccessText = kShootSuccessText;
+  h.ui.shootFailText = kShootFailText;
+  hide(shot.object());
+
+  // The red veil of a struck player.
+  Image& blood = panel(h.canvas, "blood", kCentre, {0, 0}, {0, 0}, {0.6f, 0.0f, 0.0f, 0.35f});
+  blood.cornerRadius = 0;
+  blood.raycastTarget = false;
+  blood.object().get<RectTransform>()->stretch();
+  h.ui.blood = ref(blood.object());
+  hide(blood.object());
+}
+
+void buildPauseButton(Hud& h) {
+  GameManager& manager = h.manager;
+  SceneObject& pause = button(h.canvas, "pauseButton", "", {0.0f, 1.0f}, {62, -62}, {84, 84}, look::kPanel, [&manager] {
+    // A shot in flight keeps the game running (the control is held still then, too).
+    if (manager.bulletMoving) return;
+    setActive(manager.pausePanel, true);
+    manager.pauseButtonClicked();
+  });
+  Image& glyph = control(pause, "Glyph", kCentre, {0, 0}, {48, 48}).add<Image>();
+  glyph.setTexture(pauseTexture());
+  glyph.raycastTarget = false;
+  h.ui.pauseButton = ref(pause);
+  h.manager.pauseButton = ref(pause);
+}
+
+// --- the panels -------------------------------------------------------------------------------------
+
+void buildPausePanel(Hud& h) {
+  GameManager& manager = h.manager;
+  Image& card = modal(h.canvas, "pausePanel", {520, 470});
+  SceneObject& pausePanel = *card.object().parent();
+  title(card.object(), "Title", "Paused", -60);
+  button(card.object(), "resumeButton", "Resume", {0.5f, 1.0f}, {0, -160}, {360, 76}, look::kAccent,
+         [&manager, &pausePanel] {
+           pausePanel.setActive(false);
+           manager.resumeButtonĆlicked();
+         });
+  button(card.object(), "restartButton", "Restart", {0.5f, 1.0f}, {0, -252}, {360, 70}, look::kQuiet,
+         [&manager] { manager.restartButtonClicked(); });
+  button(card.object(), "helpButton", "How to Play", {0.5f, 1.0f}, {0, -338}, {360, 70}, look::kQuiet,
+         [&manager, &pausePanel] {
+           pausePanel.setActive(false);
+           manager.helpButtonclicked();
+         });
+  button(card.object(), "homeButton", "Home", {0.5f, 1.0f}, {0, -424}, {360, 70}, look::kQuiet,
+         [&manager] { manager.homeButtonClicked(); });
+  manager.pausePanel = ref(pausePanel);
+  hide(pausePanel);
+}
+
+void buildHelpScreen(Hud& h) {
+  GameManager& manager = h.manager;
+  Image& card = modal(h.canvas, "helpScreen", {760, 470});
+  SceneObject& help = *card.object().parent();
+  title(card.object(), "Title", "Sharks Incoming!", -60);
+  const std::string text = h.mode == GameMode::Hunt
+                               ? "Every third kill sends attack sharks at you.\nWatch for the red warning and shoot them\n"
+                                 "before they reach you. Zoom in for far targets."
+                               : "Sharks keep coming, faster after a minute.\nShoot each one before it reaches you:\n"
+                                 "every miss costs a cartridge.";
+  body(card.object(), "Text", text, {0.5f, 0.5f}, {0, 10}, {680, 200});
+  button(card.object(), "gotItButton", "Got It", {0.5f, 0.0f}, {0, 70}, {300, 76}, look::kAccent, [&manager, &help] {
+    help.setActive(false);
+    manager.resumeButtonĆlicked();
+  });
+  manager.helpScreen = ref(help);
+  hide(help);
+}
+
+void buildReviveOffer(Hud& h) {
+  GameUI& ui = h.ui;
+  // The offer is a group: the dim layer behind it (RevivePanel) and its card.
+  SceneObject& offer = cover(h.canvas, "GameEndObject");
+  Image& shade = panel(offer, "RevivePanel", kCentre, {0, 0}, {0, 0}, look::kShade);
+  shade.cornerRadius = 0;
+  shade.object().get<RectTransform>()->stretch();
+  Image& card = panel(offer, "Card", kCentre, {0, 0}, {560, 430});
+  ui.gameoverText = ref(title(card.object(), "gameoverText", "", -60));
+  ui.gameoverText->color = kGold;
+  ui.LifesText = ref(body(card.object(), "LifesText", "", {0.5f, 1.0f}, {0, -130}, {500, 50}));
+  SceneObject& cont = button(card.object(), "continueButton", "", {0.5f, 0.0f}, {0, 200}, {400, 96}, look::kAccent,
+                             [&ui] { ui.ContinueGamePlay(); });
+  Text& contText = body(cont, "ContinueText", "", kCentre, {0, 12}, {380, 50}, 36);
+  contText.fontStyle = FontStyle::Bold;
+  body(cont, "WatchVideo", "Watch a video", kCentre, {0, -24}, {380, 36}, 22);
+  ui.ContinueText = ref(contText);
+  button(card.object(), "noThanksButton", "No Thanks", {0.5f, 0.0f}, {0, 80}, {280, 64}, look::kQuiet,
+         [&ui] { ui.EndtheGame(); });
+  ui.GameEndObject = ref(offer);
+  h.manager.RevivePanel = ref(shade.object());
+  hide(offer);
+
+  // The promotion video's frame beside the offer, shown only while a video plays.
+  SceneObject& video = h.scene.world().createObject("StreamVideo");
+  Image& frame = panel(h.canvas, "WatchVideoPopupImage", {1.0f, 0.5f}, {-200, 0}, {320, 200});
+  frame.setEnabled(false);
+  video.add<StreamVideo>().WatchVideoPopupImage = ref(frame);
+}
+
+void buildRewardedLife(Hud& h) {
+  GameUI& ui = h.ui;
+  Image& card = modal(h.canvas, "RewardedLifePanel", {560, 360});
+  SceneObject& rewarded = *card.object().parent();
+  title(card.object(), "Title", "Back in the Game", -60);
+  body(card.object(), "Text", "Thanks for watching!", {0.5f, 0.5f}, {0, 20}, {500, 60});
+  button(card.object(), "continueButton", "Continue", {0.5f, 0.0f}, {0, 80}, {360, 84}, look::kAccent,
+         [&ui, &rewarded] {
+           rewarded.setActive(false);
+           ui.resumeGameplay();
+         });
+  h.manager.RewardedLifePanel = ref(rewarded);
+  hide(rewarded);
+}
+
+void buildGameOver(Hud& h) {
+  GameUI& ui = h.ui;
+  Image& card = modal(h.canvas, "gameOverPanel", {620, 500});
+  SceneObject& over = *card.object().parent();
+  title(card.object(), "Title", "Game Over", -60);
+  const bool hunt = h.mode == GameMode::Hunt;
+  body(card.object(), "CurrentLabel", hunt ? "Score" : "Survived (s)", {0.5f, 1.0f}, {-140, -140}, {260, 40}, 26);
+  body(card.object(), "BestLabel", hunt ? "Best" : "Best (s)", {0.5f, 1.0f}, {140, -140}, {260, 40}, 26);
+  Text& current = body(card.object(), hunt ? "CurrentscoreText" : "currentTime", "0", {0.5f, 1.0f}, {-140, -200},
+                       {260, 70}, 56);
+  Text& best = body(card.object(), hunt ? "BestScoreText" : "bestTime", "0", {0.5f, 1.0f}, {140, -200}, {260, 70}, 56);
+  current.fontStyle = best.fontStyle = FontStyle::Bold;
+  best.color = kGold;
+  if (hunt) {
+    ui.CurrentscoreText = ref(current);
+    ui.BestScoreText = ref(best);
+  } else {
+    ui.currentTime = ref(current);
+    ui.bestTime = ref(best);
+  }
+  SceneObject& replay = button(card.object(), "replayButton", "Replay", {0.5f, 0.0f}, {0, 170}, {380, 80},
+                               look::kAccent, [&ui] { ui.replayButtonClick(); });
+  ui.newGameButton = ref(replay.get<Button>());
+  button(card.object(), "homeButton", "Home", {0.5f, 0.0f}, {-100, 70}, {180, 64}, look::kQuiet,
+         [&ui] { ui.homeButtonClick(); });
+  button(card.object(), "rateUsButton", "Rate Us", {0.5f, 0.0f}, {100, 70}, {180, 64}, look::kQuiet,
+         [&ui] { setActive(ui.rateUsPanel, true); });
+  ui.gameOverPanel = ref(over);
+  h.manager.gameOverPanel = ref(over);
+  hide(over);
+
+  Image& rateCard = modal(h.canvas, "rateUsPanel", {520, 330});
+  SceneObject& rate = *rateCard.object().parent();
+  title(rateCard.object(), "Title", "Enjoying the Hunt?", -60);
+  body(rateCard.object(), "Text", "A rating helps us make more games.", {0.5f, 0.5f}, {0, 20}, {460, 60}, 24);
+  button(rateCard.object(), "laterButton", "Later", {0.5f, 0.0f}, {0, 70}, {300, 70}, look::kQuiet,
+         [&rate] { rate.setActive(false); });
+  ui.rateUsPanel = ref(rate);
+  hide(rate);
+}
+
+// --- sound --------------------------------------------------------------------------------------------
+
+void buildSound(Hud& h) {
+  SceneObject& o = h.scene.world().createObject("SoundManager");
+  SoundManager& sound = o.add<SoundManager>();
+  Log& log = h.scene.world().log();
+  const auto sounds = assetDir() / "sounds";
+  auto clip = [&](const char* name) { return AudioClip::load(sounds / (std::string(name) + ".wav"), log); };
+  auto source = [&](const char* name) -> AudioSource& { return o.createChild(name).add<AudioSource>(); };
+  AudioSource& creatures = source("dinoAudioSource");
+  AudioSource& music = source("bgSource");
+  AudioSource& player = source("playerSource");
+  sound.dinoAudioSource = ref(creatures);
+  sound.bgSource = ref(music);
+  sound.playerSource = ref(player);
+  sound.gameAudioSources = {ref(creatures), ref(music), ref(player)};
+  sound.dinoDeadSound = clip("kill");
+  sound.bigDinoDeadSound = clip("second_death");
+  sound.dinoRoaring = clip("roar");
+  sound.gameOverClip = clip("game_over");
+  sound.playerDeadSound = clip("player_death");
+  sound.buttonClickSound = clip("click");
+}
+
+}  // namespace
+
+SceneObject& buildGameHud(Scene& scene, GameMode mode) {
+  World& world = scene.world();
+  GameUI& ui = world.createObject("GameUI").add<GameUI>();
+  GameManager& manager = world.createObject("GameManager").add<GameManager>();
+  SceneObject& canvas = world.createObject("Canvas");
   canvas.add<Canvas>();
   canvas.add<RectTransform>();
+
+  Hud h{scene, mode, ui, manager, canvas};
+  buildSound(h);
+  buildScore(h);
+  buildLives(h);
+  buildShotText(h);
+  buildPauseButton(h);
+  buildReviveOffer(h);
+  buildRewardedLife(h);
+  buildGameOver(h);
+  buildHelpScreen(h);
+  buildPausePanel(h);
   return canvas;
 }
 
