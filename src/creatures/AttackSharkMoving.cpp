@@ -31,8 +31,9 @@ void AttackSharkMoving::onFrame() {
     SceneObject* marker = object().child(0);
     if (SceneObject* player = target.get(); marker && player) marker->transform().lookAt(player->transform().position());
   }
-  // The strike test runs dead or alive, game over or not.
-  if (!distanceReached) {
+  // The strike test runs dead or alive, game over or not (a shark with no target has nothing to
+  // strike).
+  if (!distanceReached && target) {
     calculateDistance();
     if (distance < kStrikeDistance) {
       distanceReached = true;
