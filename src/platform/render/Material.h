@@ -29,6 +29,10 @@ struct Material {
   bool caustics = false;   // the moving light pattern of the water above (sea floor, big shapes)
   bool doubleSided = false;
   float emission = 0.0f;   // 0..1: how much of its colour it shows in the dark
+  float pulse = 0.0f;      // 0..1: how deeply the colour throbs, about once a second (a marker)
+  // Sideways sway of the back of the mesh (its lowest local z), in units at the tail's tip: a
+  // swimming fish's tail. The renderer quickens and widens it as the object moves faster.
+  float swim = 0.0f;
 };
 
 }  // namespace ds
