@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 #include "shooting/FPSController.h"
+#include "shooting/FPSInputControllerMobile.h"
 #include "shooting/Gun.h"
 #include "shooting/GunHanddle.h"
 #include "state/StateFixture.h"
@@ -75,6 +76,13 @@ inline PlayerRig buildPlayerRig(World& world, TemplateRef bullets, Vec3 position
   rig.holder = &player.add<GunHanddle>();
   rig.holder->FPScamera = ref(rig.camera);
   return rig;
+}
+
+// The touch controls on the rig's player; the interface's scope overlay is the gun's, as in the game.
+inline FPSInputControllerMobile& addTouchControls(PlayerRig& rig) {
+  FPSInputControllerMobile& controls = rig.player->add<FPSInputControllerMobile>();
+  controls.zoomUIBackImage = ref(rig.scope);
+  return controls;
 }
 
 class ShootingTest : public StateTest {
