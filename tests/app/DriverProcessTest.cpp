@@ -17,9 +17,9 @@ TEST(DriverProcess, ASessionStepsOnlyWhenToldAndUnwrittenKeysReadZero) {
   EXPECT_EQ(driver.send(R"({"cmd":"load","scene":1})")["ok"], true);
   EXPECT_EQ(driver.send(R"({"cmd":"step","frames":2})")["ok"], true);
   EXPECT_EQ(driver.send(R"({"cmd":"time"})")["frame"], 2);
-  const auto hs = driver.send(R"({"cmd":"prefs","key":"HS"})");
-  EXPECT_EQ(hs["value"], 0);
-  EXPECT_EQ(hs["present"], false);
+  const auto hunt = driver.send(R"({"cmd":"prefs","key":"HuntKey"})");  // only the menu writes it
+  EXPECT_EQ(hunt["value"], 0);
+  EXPECT_EQ(hunt["present"], false);
   EXPECT_EQ(driver.send("{{{")["ok"], false);
   EXPECT_EQ(driver.send(R"({"cmd":"quit"})")["ok"], true);
   EXPECT_EQ(driver.finish(), 0);

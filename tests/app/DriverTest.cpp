@@ -68,12 +68,12 @@ class DriverTest : public ::testing::Test {
     EXPECT_TRUE(answer.contains("error"));
     return answer.value("error", "");
   }
-  // A small scene of our own inside scene 1.
+  // A small scene of our own inside the menu scene, apart from the game's own objects.
   void addScoreboard() {
     World& w = game.world();
-    SceneObject& board = w.createObject("GameUI");
+    SceneObject& board = w.createObject("Board");
     board.add<Scoreboard>();
-    SceneObject& lives = w.createObject("lifeImages");
+    SceneObject& lives = w.createObject("rack");
     lives.createChild("Life0").setTag("Life");
     lives.createChild("Life1").setTag("Life");
   }
@@ -112,19 +112,19 @@ TEST_F(DriverTest, SettingsReadZeroUntilWrittenAndWritesAreVisibleAtOnce) {
 }
 
 TEST_F(DriverTest, FieldsOperationsAndRegisteredInstances) {
-  ok(R"({"cmd":"load","scene":1})");
+  ok(R"({"cmd":"load","scene":0})");
   addScoreboard();
   ok(R"({"cmd":"set","component":"Scoreboard","field":"score","value":5})");
-  EXPECT_EQ(ok(R"({"cmd":"get","object":"GameUI","component":"Scoreboard","field":"score"})")["value"], 5);
+  EXPECT_EQ(ok(R"({"cmd":"get","object":"Board","component":"Scoreboard","field":"score"})")["value"], 5);
   ok(R"({"cmd":"call","component":"Scoreboard","method":"increaseScore","args":[10]})");
   EXPECT_EQ(ok(R"({"cmd":"call","component":"Scoreboard","method":"doubled"})")["value"], 30);
 
   EXPECT_TRUE(ok(R"({"cmd":"get","component":"Scoreboard","field":"panel"})")["value"].is_null());
-  ok(R"({"cmd":"set","component":"Scoreboard","field":"panel","value":"lifeImages"})");
+  ok(R"({"cmd":"set","component":"Scoreboard","field":"panel","value":"rack"})");
   const Value panel = ok(R"({"cmd":"get","component":"Scoreboard","field":"panel"})")["value"];
-  EXPECT_EQ(panel["name"], "lifeImages");
+  EXPECT_EQ(panel["name"], "rack");
   EXPECT_EQ(ok(R"({"cmd":"object","object":"#)" + std::to_string(panel["id"].get<uint64_t>()) + R"("})")["name"],
-            "lifeImages");
+            "rack");
 
   // Errors name what was wrong and change nothing.
   for (const char* line : {R"({"cmd":"get","component":"Scoreboard","field":"lives"})",
@@ -132,7 +132,7 @@ TEST_F(DriverTest, FieldsOperationsAndRegisteredInstances) {
                            R"({"cmd":"call","component":"Scoreboard","method":"increaseScore"})",
                            R"({"cmd":"call","component":"Scoreboard","method":"increaseScore","args":["x"]})",
                            R"({"cmd":"get","object":"nobody","component":"Scoreboard","field":"score"})",
-                           R"({"cmd":"get","object":"lifeImages","component":"Scoreboard","field":"score"})",
+                           R"({"cmd":"get","object":"rack","component":"Scoreboard","field":"score"})",
                            R"({"cmd":"get","component":"GameManager","field":"gamePaused"})"}) {
     error(line);
   }
@@ -140,27 +140,27 @@ TEST_F(DriverTest, FieldsOperationsAndRegisteredInstances) {
 }
 
 TEST_F(DriverTest, TransformAndObjectPseudoComponents) {
-  ok(R"({"cmd":"load","scene":1})");
+  ok(R"({"cmd":"load","scene":0})");
   addScoreboard();
-  ok(R"({"cmd":"set","object":"lifeImages","component":"Transform","field":"position","value":[0,2,150]})");
-  ok(R"({"cmd":"set","object":"lifeImages","component":"Transform","field":"eulerAngles","value":[0,90,0]})");
+  ok(R"({"cmd":"set","object":"rack","component":"Transform","field":"position","value":[0,2,150]})");
+  ok(R"({"cmd":"set","object":"rack","component":"Transform","field":"eulerAngles","value":[0,90,0]})");
   const Value forward =
-      ok(R"({"cmd":"get","object":"lifeImages/Life1","component":"Transform","field":"forward"})")["value"];
+      ok(R"({"cmd":"get","object":"rack/Life1","component":"Transform","field":"forward"})")["value"];
   EXPECT_NEAR(forward[0].get<double>(), 1.0, 1e-5);
   const Value pos =
-      ok(R"({"cmd":"get","object":"lifeImages/Life1","component":"Transform","field":"position"})")["value"];
+      ok(R"({"cmd":"get","object":"rack/Life1","component":"Transform","field":"position"})")["value"];
   EXPECT_NEAR(pos[2].get<double>(), 150.0, 1e-4);
 
-  ok(R"({"cmd":"set","object":"lifeImages/Life1","component":"Object","field":"active","value":false})");
-  ok(R"({"cmd":"set","object":"lifeImages","component":"Object","field":"tag","value":"Lives"})");
-  error(R"({"cmd":"set","object":"lifeImages","component":"Object","field":"layer","value":32})");
-  const Value life1 = ok(R"({"cmd":"object","object":"lifeImages/Life1"})");
+  ok(R"({"cmd":"set","object":"rack/Life1","component":"Object","field":"active","value":false})");
+  ok(R"({"cmd":"set","object":"rack","component":"Object","field":"tag","value":"Lives"})");
+  error(R"({"cmd":"set","object":"rack","component":"Object","field":"layer","value":32})");
+  const Value life1 = ok(R"({"cmd":"object","object":"rack/Life1"})");
   EXPECT_EQ(life1["active"], false);
   EXPECT_EQ(life1["activeInHierarchy"], false);
-  const Value lives = ok(R"({"cmd":"object","object":"lifeImages"})");
+  const Value lives = ok(R"({"cmd":"object","object":"rack"})");
   EXPECT_EQ(lives["tag"], "Lives");
   EXPECT_EQ(lives["children"], Value::parse(R"(["Life0","Life1"])"));
-  EXPECT_EQ(ok(R"({"cmd":"object","object":"GameUI"})")["components"], Value::parse(R"(["Scoreboard"])"));
+  EXPECT_EQ(ok(R"({"cmd":"object","object":"Board"})")["components"], Value::parse(R"(["Scoreboard"])"));
 
   const Value found = ok(R"({"cmd":"find","tag":"Life"})")["objects"];
   ASSERT_EQ(found.size(), 2u);
@@ -181,7 +181,7 @@ TEST_F(DriverTest, MalformedLinesAreAnsweredAndTheDriverGoesOn) {
 }
 
 TEST_F(DriverTest, TouchesAndTheBackKeyReachTheNextSteppedFrame) {
-  ok(R"({"cmd":"load","scene":1})");
+  ok(R"({"cmd":"load","scene":0})");
   auto& reader = game.world().createObject("reader").add<TouchReader>();
   ok(R"({"cmd":"touch","phase":"began","id":3,"at":[100,50]})");
   ok(R"({"cmd":"back"})");
@@ -199,12 +199,12 @@ TEST_F(DriverTest, TouchesAndTheBackKeyReachTheNextSteppedFrame) {
 }
 
 TEST_F(DriverTest, TapsGoThroughTheInterfacesHitTest) {
-  ok(R"({"cmd":"load","scene":1})");
+  ok(R"({"cmd":"load","scene":0})");
   World& w = game.world();
   SceneObject& canvas = w.createObject("hud");
   canvas.add<Canvas>();
   canvas.add<RectTransform>();
-  SceneObject& fire = canvas.createChild("fireButton");
+  SceneObject& fire = canvas.createChild("fireControl");
   fire.add<RectTransform>().pin({1, 0}, {-150, 150}, {160, 160});
   fire.add<Image>();  // what the finger lands on
   int fired = 0;
@@ -212,20 +212,20 @@ TEST_F(DriverTest, TapsGoThroughTheInterfacesHitTest) {
   button.onClick.add([&] { ++fired; });
   ok(R"({"cmd":"step","frames":1})");
 
-  const Value first = ok(R"({"cmd":"tap","object":"fireButton"})");
+  const Value first = ok(R"({"cmd":"tap","object":"fireControl"})");
   EXPECT_TRUE(first["clicked"].get<bool>());
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(ok(R"({"cmd":"time"})")["frame"].get<int>(), 2);  // the tap stepped one frame
 
   button.setEnabled(false);
-  EXPECT_FALSE(ok(R"({"cmd":"tap","object":"fireButton"})")["clicked"].get<bool>());
+  EXPECT_FALSE(ok(R"({"cmd":"tap","object":"fireControl"})")["clicked"].get<bool>());
   fire.setActive(false);
-  EXPECT_NE(error(R"({"cmd":"tap","object":"fireButton"})").find("fireButton"), std::string::npos);
+  EXPECT_NE(error(R"({"cmd":"tap","object":"fireControl"})").find("fireControl"), std::string::npos);
   EXPECT_EQ(fired, 1);
 }
 
 TEST_F(DriverTest, ApplicationNotificationsArriveWithTheNextStep) {
-  ok(R"({"cmd":"load","scene":1})");
+  ok(R"({"cmd":"load","scene":0})");
   ok(R"({"cmd":"prefs","key":"SC","value":1})");
   ASSERT_EQ(game.prefs().pendingWrites(), 1);
   ok(R"({"cmd":"app","paused":true})");
