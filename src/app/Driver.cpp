@@ -127,6 +127,11 @@ std::optional<Vec2> screenPointOf(World& world, SceneObject& o) {
 
 Driver::Driver(Game& game) : game_(game) { addCoreCommands(); }
 
+void Driver::stepWorld(double dt) {
+  if (beforeStep_) beforeStep_();
+  game_.world().step(dt);
+}
+
 void Driver::add(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
 
 std::string Driver::handle(std::string_view line) {
@@ -222,7 +227,7 @@ void Driver::addCoreCommands() {
     return Value{{"buildIndex", scene}};
   });
 
-  add("step", [&world](const Value& c) {
+  add("step", [this, &world](const Value& c) {
     const double dt = c.contains("dt") ? member<double>(c, "dt") : 1.0 / 60;
     if (!(dt > 0) || dt > 10) throw CommandError("\"dt\" must be above 0 and at most 10 seconds");
     long frames = 1;
@@ -234,7 +239,7 @@ void Driver::addCoreCommands() {
       frames = member<int>(c, "frames");
     }
     if (frames < 0 || frames > 10'000'000) throw CommandError("\"frames\" must be from 0 to 10000000");
-    for (long i = 0; i < frames && !world.quitRequested(); ++i) world.step(dt);
+    for (long i = 0; i < frames && !world.quitRequested(); ++i) stepWorld(dt);
     return Value{{"frame", world.clock().frame()}, {"time", world.clock().time()}};
   });
 
@@ -345,7 +350,7 @@ void Driver::addCoreCommands() {
     const TapCheck check = checkTap(world, o);
     if (!check.ok) throw CommandError(o.name() + " cannot be tapped: " + check.error);
     queueTap(game_.input(), check.point);
-    world.step(1.0 / 60);
+    stepWorld(1.0 / 60);
     const UiSystem* ui = world.system<UiSystem>();
     return Value{{"clicked", ui && ui->clicked(o)}, {"at", {check.point.x, check.point.y}}};
   });

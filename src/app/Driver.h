@@ -38,6 +38,8 @@ class Driver {
   explicit Driver(Game& game);
 
   void add(std::string name, Handler handler);
+  // Runs before every frame the driver steps (the desktop window hands over its events there).
+  void setBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
   void addObjectFacet(ObjectFacet facet) { facets_.push_back(std::move(facet)); }
 
   // Answers one command line.
@@ -55,11 +57,13 @@ class Driver {
 
  private:
   void addCoreCommands();
+  void stepWorld(double dt);
   Value describe(SceneObject& object);
 
   Game& game_;
   std::map<std::string, Handler, std::less<>> commands_;
   std::vector<ObjectFacet> facets_;
+  std::function<void()> beforeStep_;
   bool quit_ = false;
 };
 

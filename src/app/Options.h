@@ -9,6 +9,10 @@ namespace ds::app {
 struct Options {
   bool headless = false;
   bool driver = false;
+  bool window = false;            // with the driver: draw the stepped frames in a real window
+  bool fullscreen = false;        // the window fills the screen (F11 switches)
+  bool vsync = true;              // the window waits for the display between frames
+  int fpsCap = 60;                // the window plays at most this many frames a second; 0: no cap
   uint64_t seed = 1;
   int frames = 600;               // headless: frames to run
   double frameSeconds = 1.0 / 60;  // headless: the fixed frame time

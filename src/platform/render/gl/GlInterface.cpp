@@ -1,0 +1,180 @@
+// The interface pass: every showing control of the canvases in draw order (images with their
+// colour, fill and rounded corners, raw images, text with its shadow), then the immediate-mode
+// GUI's textures, in the order the GUI pass drew them.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/render/gl/GlRendererImpl.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTree.h"
+
+namespace ds {
+
+namespace {
+
+// Where a control's corners go on the screen: pixels from the top left, turned about its pivot.
+struct Placement {
+  Rect rect;          // pixels, origin top left
+  Vec2 pivot{0.0f};   // pixels, origin top left
+  float radians = 0;  // clockwise on the screen (y grows downward), from the control's turn
+
+  Vec2 place(Vec2 p) const {
+    if (radians == 0) return p;
+    const Vec2 d = p - pivot;
+    const float c = std::cos(radians), s = std::sin(radians);
+    return pivot + Vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+  }
+};
+
+Placement placementOf(const UiElement& e, float screenHeight) {
+  Placement p;
+  p.rect = flipY(e.screenRect, screenHeight);
+  p.pivot = Vec2(p.rect.x + e.pivot.x * p.rect.width, p.rect.y + (1.0f - e.pivot.y) * p.rect.height);
+  p.radians = -e.rotationDegrees * kDeg2Rad;
+  return p;
+}
+
+// Alignment of a block inside a box, as fractions from the top left.
+Vec2 alignmentFromTopLeft(TextAlignment a) {
+  const int i = static_cast<int>(a);
+  return Vec2(static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f);
+}
+
+}  // namespace
+
+// Appends one vertex of an interface triangle: position and local point in pixels, uv, colour.
+static void uiVertex(std::vector<float>& out, Vec2 at, Vec2 uv, Color c, Vec2 local) {
+  out.insert(out.end(), {at.x, at.y, uv.x, uv.y, c.r, c.g, c.b, c.a, local.x, local.y});
+}
+
+void GlRenderer::Impl::quad(float x, float y, float w, float h, Vec2 uv0, Vec2 uv1, Color color) {
+  const Vec2 half(w * 0.5f, h * 0.5f);
+  const Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  // uv v runs up from the bottom of the picture, while y runs down the screen.
+  const Vec2 uvs[4] = {{uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}, {uv0.x, uv0.y}};
+  for (int k : {0, 1, 2, 0, 2, 3}) uiVertex(scratch, corners[k], uvs[k], color, corners[k] - Vec2(x, y) - half);
+}
+
+void GlRenderer::Impl::flushQuads(GLuint texture, bool alphaOnly, Vec2 halfSize, float radius) {
+  if (scratch.empty()) return;
+  gl::Program& p = uiProgram;
+  glUniform1i(p.at("uUseTexture"), texture != 0);
+  glUniform1i(p.at("uAlphaOnly"), alphaOnly);
+  glUniform2f(p.at("uHalfSize"), halfSize.x, halfSize.y);
+  glUniform1f(p.at("uRadius"), radius);
+  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size() / 10));
+  stats.uiQuads += static_cast<int>(scratch.size() / 60);
+  scratch.clear();
+}
+
+void GlRenderer::Impl::drawInterface(World& world) {
+  const auto screenW = static_cast<float>(targetWidth), screenH = static_cast<float>(targetHeight);
+  glViewport(0, 0, targetWidth, targetHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::Program& p = uiProgram;
+  p.use();
+  glUniform2f(p.at("uScreen"), screenW, screenH);
+  glUniform1i(p.at("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  scratch.clear();
+
+  for (const UiElement& e : visibleGraphics(world)) {
+    const Placement at = placementOf(e, screenH);
+    const Rect& r = at.rect;
+    const float pixelsPerUnit = e.canvas ? e.canvas->scaleFor(Vec2(screenW, screenH)) : 1.0f;
+    const Color color = e.color;
+    if (auto* image = dynamic_cast<Image*>(e.graphic)) {
+      GLuint tex = 0;
+      Vec2 uv0(0.0f), uv1(1.0f);
+      Rect box = r;
+      if (image->sprite && image->sprite->texture) {
+        tex = textures.get(image->sprite->texture);
+        const Texture& t = *image->sprite->texture;
+        const Rect& s = image->sprite->rect;
+        if (t.width > 0 && t.height > 0 && !s.empty()) {
+          uv0 = Vec2(s.x / static_cast<float>(t.width), s.y / static_cast<float>(t.height));
+          uv1 = Vec2((s.x + s.width) / static_cast<float>(t.width), (s.y + s.height) / static_cast<float>(t.height));
+        }
+        if (image->preserveAspect) box = fitInside(r, image->sprite->rect.size());
+      }
+      const std::vector<Vec2> shown = image->shownPolygon();
+      if (shown.size() < 3) continue;
+      const Vec2 half(box.width * 0.5f, box.height * 0.5f);
+      const auto vertexAt = [&](Vec2 u) {
+        const Vec2 screen(box.x + u.x * box.width, box.y + (1.0f - u.y) * box.height);
+        uiVertex(scratch, at.place(screen), uv0 + u * (uv1 - uv0), color, screen - Vec2(box.x, box.y) - half);
+      };
+      for (size_t i = 1; i + 1 < shown.size(); ++i) {
+        vertexAt(shown[0]);
+        vertexAt(shown[i]);
+        vertexAt(shown[i + 1]);
+      }
+      const float radius = tex ? 0.0f : std::clamp(image->cornerRadius * pixelsPerUnit, 0.0f, std::min(half.x, half.y));
+      flushQuads(tex, false, half, radius);
+    } else if (auto* raw = dynamic_cast<RawImage*>(e.graphic)) {
+      const GLuint tex = textures.get(raw->texture);
+      const Rect& u = raw->uvRect;
+      quad(r.x, r.y, r.width, r.height, Vec2(u.x, u.y), Vec2(u.x + u.width, u.y + u.height), color);
+      if (at.radians != 0)
+        for (size_t i = 0; i < scratch.size(); i += 10) {
+          const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
+          scratch[i] = moved.x, scratch[i + 1] = moved.y;
+        }
+      flushQuads(tex, false);
+    } else if (auto* label = dynamic_cast<Text*>(e.graphic)) {
+      const bool bold = label->fontStyle == FontStyle::Bold || label->fontStyle == FontStyle::BoldItalic;
+      const bool italic = label->fontStyle == FontStyle::Italic || label->fontStyle == FontStyle::BoldItalic;
+      const int pixels = static_cast<int>(std::lround(static_cast<float>(label->fontSize) * pixelsPerUnit));
+      const int wrap = label->wrap ? std::max(1, static_cast<int>(r.width)) : 0;
+      const gl::TextCache::Block* block = text->get(label->text, pixels, bold, italic, wrap, frameNumber);
+      if (!block) continue;
+      const Vec2 align = alignmentFromTopLeft(label->alignment);
+      const auto w = static_cast<float>(block->width), h = static_cast<float>(block->height);
+      const float x = std::round(r.x + (r.width - w) * align.x), y = std::round(r.y + (r.height - h) * align.y);
+      const auto emit = [&](float dx, float dy, Color c) {
+        quad(x + dx, y + dy, w, h, Vec2(0.0f), Vec2(1.0f), c);
+        if (at.radians != 0)
+          for (size_t i = 0; i < scratch.size(); i += 10) {
+            const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
+            scratch[i] = moved.x, scratch[i + 1] = moved.y;
+          }
+        flushQuads(block->texture, true);
+      };
+      if (label->shadow) {
+        // A soft shadow: two offsets of a dark copy, so the text reads on the bright surface too.
+        const float o = std::max(1.0f, static_cast<float>(pixels) / 18.0f);
+        emit(o, o, Color{0.0f, 0.02f, 0.06f, color.a * 0.45f});
+        emit(o * 0.5f, o * 0.5f, Color{0.0f, 0.02f, 0.06f, color.a * 0.35f});
+      }
+      emit(0, 0, color);
+      ++stats.textsDrawn;
+    }
+  }
+
+  if (UiSystem* ui = world.system<UiSystem>()) {
+    for (const GuiCommand& cmd : ui->gui().commands()) {
+      if (cmd.kind != GuiCommand::Kind::Texture || !cmd.rect.finite()) continue;
+      const GLuint tex = textures.get(cmd.texture);
+      if (!tex) continue;
+      quad(cmd.rect.x, cmd.rect.y, cmd.rect.width, cmd.rect.height, Vec2(0.0f), Vec2(1.0f), cmd.tint);
+      flushQuads(tex, false);
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace ds

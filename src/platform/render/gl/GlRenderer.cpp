@@ -1,0 +1,618 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>  // Required for: inverseTranspose()
+#include <glm/gtc/type_ptr.hpp>        // Required for: value_ptr()
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/gl/GlRendererImpl.h"
+#include "platform/render/gl/GlShaders.h"
+#include "platform/render/gl/GlWindow.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/UiSystem.h"
+
+namespace ds {
+
+namespace {
+
+constexpr int kMaxSpots = 4;
+constexpr size_t kMaxParticlesDrawn = 200000;
+
+const float* ptr(const glm::mat4& m) { return glm::value_ptr(m); }
+
+void setColor(GLint at, Color c) { glUniform4f(at, c.r, c.g, c.b, c.a); }
+
+// A tileable pattern of bright, thin cells: the light a wavy surface throws on the sea floor.
+std::vector<uint8_t> causticPixels(int size) {
+  constexpr int kCells = 6;
+  Random random(0xca057105u);
+  Vec2 points[kCells][kCells];
+  for (auto& row : points)
+    for (Vec2& p : row) p = Vec2(random.range(0.1f, 0.9f), random.range(0.1f, 0.9f));
+  std::vector<uint8_t> out(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const Vec2 at = Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) / static_cast<float>(size) *
+                      static_cast<float>(kCells);
+      float d1 = 9, d2 = 9;
+      const int cx = static_cast<int>(at.x), cy = static_cast<int>(at.y);
+      for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+          const int gx = cx + i, gy = cy + j;
+          const Vec2 p = Vec2(static_cast<float>(gx), static_cast<float>(gy)) + points[(gy + kCells) % kCells][(gx + kCells) % kCells];
+          const float d = glm::length(at - p);
+          if (d < d1) {
+            d2 = d1;
+            d1 = d;
+          } else if (d < d2) {
+            d2 = d;
+          }
+        }
+      }
+      const float edge = std::clamp(1.0f - (d2 - d1) * 3.2f, 0.0f, 1.0f);
+      const auto v = static_cast<uint8_t>(std::pow(edge, 3.0f) * 255.0f);
+      uint8_t* px = &out[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+      px[0] = px[1] = px[2] = v;
+      px[3] = 255;
+    }
+  }
+  return out;
+}
+
+// The six planes of a view, each as (normal, distance): inside when dot(n, p) + d >= 0.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+  }
+  bool sees(const Vec4& sphere) const {
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+void Screenshot::at(int x, int y, uint8_t out[3]) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) {
+    out[0] = out[1] = out[2] = 0;
+    return;
+  }
+  std::memcpy(out, &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3], 3);
+}
+
+// --- set-up ---------------------------------------------------------------------------------------
+
+GlRenderer::Impl::~Impl() {
+  text.reset();
+  if (!gl::contextCurrent()) return;
+  const GLuint arrays[] = {emptyVao, particleVao, lineVao, uiVao};
+  glDeleteVertexArrays(4, arrays);
+  const GLuint buffers[] = {particleVbo, lineVbo, uiVbo};
+  glDeleteBuffers(3, buffers);
+  if (causticTexture) glDeleteTextures(1, &causticTexture);
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  const GLuint renderbuffers[] = {colorBuffer, depthBuffer};
+  glDeleteRenderbuffers(2, renderbuffers);
+}
+
+bool GlRenderer::Impl::build(std::string& error) {
+  if (!meshProgram.build(gl::kMeshVertex, gl::kMeshFragment, error)) return false;
+  if (!particleProgram.build(gl::kParticleVertex, gl::kParticleFragment, error)) return false;
+  if (!lineProgram.build(gl::kLineVertex, gl::kLineFragment, error)) return false;
+  if (!backgroundProgram.build(gl::kBackgroundVertex, gl::kBackgroundFragment, error)) return false;
+  if (!uiProgram.build(gl::kUiVertex, gl::kUiFragment, error)) return false;
+
+  const std::vector<uint8_t> caustic = causticPixels(256);
+  causticTexture = gl::makeTexture(256, 256, caustic.data(), true, true);
+
+  glGenVertexArrays(1, &emptyVao);
+
+  glGenVertexArrays(1, &particleVao);
+  glBindVertexArray(particleVao);
+  glGenBuffers(1, &particleVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
+  constexpr GLsizei kParticleStride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, kParticleStride, offset(0));
+  glVertexAttribDivisor(0, 1);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kParticleStride, offset(4));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, kParticleStride, offset(8));
+  glVertexAttribDivisor(2, 1);
+
+  glGenVertexArrays(1, &lineVao);
+  glBindVertexArray(lineVao);
+  glGenBuffers(1, &lineVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), offset(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), offset(3));
+
+  glGenVertexArrays(1, &uiVao);
+  glBindVertexArray(uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  constexpr GLsizei kUiStride = 10 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kUiStride, offset(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kUiStride, offset(2));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kUiStride, offset(4));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, kUiStride, offset(8));
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::Impl::resizeTarget(int w, int h) {
+  if (w == targetWidth && h == targetHeight && fbo) return;
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+  targetWidth = w;
+  targetHeight = h;
+}
+
+GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
+    : world_(world), impl_(std::make_unique<Impl>(window, options)) {
+  std::string error;
+  impl_->ready = impl_->build(error);
+  if (!impl_->ready) world.log().engine("renderer: the shaders did not build, nothing is drawn: " + error);
+  impl_->text = std::make_unique<gl::TextCache>(world.log());
+}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::ready() const { return impl_->ready; }
+RendererOptions& GlRenderer::options() { return impl_->options; }
+const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
+
+void GlRenderer::setNamedTextures(std::function<std::shared_ptr<const Texture>(const std::string&)> provider) {
+  impl_->textures.setProvider(std::move(provider));
+}
+
+// --- the frame ------------------------------------------------------------------------------------
+
+void GlRenderer::Impl::gather(World& world, Frame& frame) {
+  world.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components()) {
+      Component* component = c.get();
+      if (!component->enabled()) continue;
+      if (auto* m = dynamic_cast<MeshRenderer*>(component)) {
+        if (!m->mesh) continue;
+        Vec3 lo, hi;
+        m->worldBounds(lo, hi);
+        frame.meshes.push_back(m);
+        frame.bounds.emplace_back((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+      } else if (auto* p = dynamic_cast<ParticleSystem*>(component)) {
+        if (p->particleCount() > 0) frame.particles.push_back(p);
+      } else if (auto* l = dynamic_cast<LineRenderer*>(component)) {
+        if (l->positions.size() >= 2) frame.lines.push_back(l);
+      } else if (auto* light = dynamic_cast<Light*>(component)) {
+        frame.lights.push_back(light);
+      }
+    }
+  });
+  frame.fog = world.activeScene().fogColor;
+  frame.time = static_cast<float>(std::fmod(world.clock().time(), 3600.0));
+  frame.deltaTime = world.clock().deltaTime();
+}
+
+void GlRenderer::onRender(World& world) {
+  Impl& d = *impl_;
+  ++d.frameNumber;
+  d.stats = Stats{};
+  const int w = d.window.width(), h = d.window.height();
+  if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
+    input->setScreenSize(w, h);  // the model's cameras and canvases see the window as it is
+  d.resizeTarget(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+  glViewport(0, 0, w, h);
+  const Color fog = world.activeScene().fogColor;
+  glClearColor(fog.r, fog.g, fog.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (d.ready) {
+    Impl::Frame frame;
+    d.gather(world, frame);
+    for (Camera* camera : Camera::drawOrder(world)) d.drawCamera(*camera, frame);
+    // Cameras rendered by hand: through the GUI's camera commands and Camera::Render, once each.
+    std::vector<Camera*> byHand = Camera::renderedByHand(world);
+    if (UiSystem* ui = world.system<UiSystem>()) {
+      for (const GuiCommand& cmd : ui->gui().commands()) {
+        if (cmd.kind != GuiCommand::Kind::RenderCamera) continue;
+        auto* camera = dynamic_cast<Camera*>(cmd.camera.get());
+        if (camera && std::find(byHand.begin(), byHand.end(), camera) == byHand.end()) byHand.push_back(camera);
+      }
+    }
+    for (Camera* camera : byHand) d.drawCamera(*camera, frame);
+    d.drawInterface(world);
+    if (d.frameNumber % 60 == 0) {
+      d.meshes.sweep();
+      d.textures.sweep();
+      d.text->sweep(d.frameNumber);
+      for (auto it = d.swim.begin(); it != d.swim.end();)
+        it = d.frameNumber - it->second.seenFrame > 120 ? d.swim.erase(it) : std::next(it);
+    }
+  }
+
+  if (d.options.present) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.window.swap();
+  }
+}
+
+// --- one camera -----------------------------------------------------------------------------------
+
+void GlRenderer::Impl::setFogUniforms(gl::Program& p, const Frame& frame, const Vec3& cameraPosition) {
+  glUniform3f(p.at("uFogColor"), frame.fog.r, frame.fog.g, frame.fog.b);
+  glUniform1f(p.at("uFogDensity"), std::isfinite(options.fogDensity) ? std::max(options.fogDensity, 0.0f) : 0.0f);
+  glUniform1f(p.at("uScreenHeight"), static_cast<float>(targetHeight));
+  glUniform3f(p.at("uCameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
+}
+
+void GlRenderer::Impl::drawCamera(Camera& camera, Frame& frame) {
+  ++stats.cameras;
+  const glm::mat4 viewProjection = camera.viewProjectionMatrix();
+  if (camera.clearFlags != CameraClear::Nothing) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  drawMeshes(camera, frame, viewProjection, false);
+  if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  drawMeshes(camera, frame, viewProjection, true);
+  drawParticles(camera, frame, viewProjection);
+  drawLines(camera, frame, viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::setLightUniforms(const Frame& frame, const Vec3& cameraPosition) {
+  gl::Program& p = meshProgram;
+  // The water scatters light all round: a blue-green ambient from the fog colour.
+  const Vec3 fog(frame.fog.r, frame.fog.g, frame.fog.b);
+  const Vec3 ambient = fog * 0.42f + Vec3(0.10f, 0.12f, 0.14f);
+  glUniform3f(p.at("uAmbient"), ambient.x, ambient.y, ambient.z);
+  const Light* sun = nullptr;
+  std::vector<const Light*> spots;
+  for (const Light* l : frame.lights) {
+    if (l->type == LightType::Sun) {
+      if (!sun || l->intensity > sun->intensity) sun = l;
+    } else {
+      spots.push_back(l);
+    }
+  }
+  if (sun) {
+    const Vec3 dir = sun->direction();
+    const float k = std::isfinite(sun->intensity) ? std::max(sun->intensity, 0.0f) : 0.0f;
+    glUniform3f(p.at("uSunDirection"), dir.x, dir.y, dir.z);
+    glUniform3f(p.at("uSunColor"), sun->color.r * k, sun->color.g * k, sun->color.b * k);
+  } else {
+    glUniform3f(p.at("uSunDirection"), 0, -1, 0);
+    glUniform3f(p.at("uSunColor"), 0, 0, 0);
+  }
+  // The nearest spot lights, up to four.
+  std::sort(spots.begin(), spots.end(), [&](const Light* a, const Light* b) {
+    return glm::length(a->transform().position() - cameraPosition) < glm::length(b->transform().position() - cameraPosition);
+  });
+  const int count = std::min(static_cast<int>(spots.size()), kMaxSpots);
+  glUniform1i(p.at("uSpotCount"), count);
+  for (int i = 0; i < count; ++i) {
+    const Light& l = *spots[static_cast<size_t>(i)];
+    const std::string n = std::to_string(i);
+    const Vec3 pos = l.transform().position(), dir = l.direction();
+    const float k = std::isfinite(l.intensity) ? std::max(l.intensity, 0.0f) : 0.0f;
+    glUniform3f(p.at(("uSpotPosition[" + n + "]").c_str()), pos.x, pos.y, pos.z);
+    glUniform3f(p.at(("uSpotDirection[" + n + "]").c_str()), dir.x, dir.y, dir.z);
+    glUniform3f(p.at(("uSpotColor[" + n + "]").c_str()), l.color.r * k, l.color.g * k, l.color.b * k);
+    glUniform2f(p.at(("uSpotShape[" + n + "]").c_str()), std::max(l.range, 0.001f),
+                std::cos(std::clamp(l.spotAngle, 0.0f, 179.0f) * 0.5f * kDeg2Rad));
+  }
+}
+
+float GlRenderer::Impl::swimPhase(const MeshRenderer& r, const Frame& frame) {
+  SwimState& s = swim[r.object().id()];
+  const Vec3 position = r.transform().position();
+  float speed = 0;
+  if (s.seenFrame != 0 && frame.deltaTime > 0) speed = glm::length(position - s.lastPosition) / frame.deltaTime;
+  speed = std::min(speed, 100.0f);
+  // A fish beats its tail faster the faster it swims; at rest it still idles.
+  s.phase = std::fmod(s.phase + frame.deltaTime * (2.5f + speed * 0.35f), 6.28318530718f * 64.0f);
+  s.lastPosition = position;
+  s.seenFrame = frameNumber;
+  return s.phase;
+}
+
+void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4& viewProjection, bool transparent) {
+  const Frustum frustum(viewProjection);
+  const Vec3 eye = camera.transform().position();
+  std::vector<std::pair<float, size_t>> order;
+  for (size_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshRenderer& r = *frame.meshes[i];
+    if ((r.material.blend != BlendMode::Opaque) != transparent) continue;
+    if (!camera.drawsLayer(r.object().layer())) continue;
+    if (!frustum.sees(frame.bounds[i])) {
+      ++stats.meshesCulled;
+      continue;
+    }
+    order.emplace_back(glm::length(Vec3(frame.bounds[i]) - eye), i);
+  }
+  if (order.empty()) return;
+  // Opaque near to far (hidden pixels are skipped early); see-through far to near.
+  if (transparent) std::sort(order.begin(), order.end(), std::greater<>());
+  else std::sort(order.begin(), order.end());
+
+  gl::Program& p = meshProgram;
+  p.use();
+  glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
+  glUniform1f(p.at("uTime"), frame.time);
+  glUniform1i(p.at("uTexture"), 0);
+  glUniform1i(p.at("uCaustics"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glActiveTexture(GL_TEXTURE0);
+  setFogUniforms(p, frame, eye);
+  setLightUniforms(frame, eye);
+
+  for (const auto& [distance, i] : order) {
+    MeshRenderer& r = *frame.meshes[i];
+    const gl::GpuMesh* gpu = meshes.get(r.mesh);
+    if (!gpu) continue;
+    const Material& m = r.material;
+    const glm::mat4 model = r.transform().worldMatrix();
+    glUniformMatrix4fv(p.at("uModel"), 1, GL_FALSE, ptr(model));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+    glUniformMatrix3fv(p.at("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    setColor(p.at("uColor"), m.color);
+    const GLuint tex = textures.get(m.texture);
+    glUniform1i(p.at("uUseTexture"), tex != 0);
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform2f(p.at("uUvScale"), m.textureScale.x, m.textureScale.y);
+    glUniform2f(p.at("uUvOffset"), std::fmod(m.textureScroll.x * frame.time, 1.0f), std::fmod(m.textureScroll.y * frame.time, 1.0f));
+    glUniform1i(p.at("uLit"), m.lit);
+    glUniform1i(p.at("uFog"), m.fogged);
+    glUniform1i(p.at("uUseCaustics"), m.caustics);
+    glUniform1f(p.at("uEmission"), m.emission);
+    glUniform1f(p.at("uPulse"), std::clamp(m.pulse, 0.0f, 1.0f));
+    if (m.swim > 0) {
+      const float length = r.mesh->boundsMax.z - r.mesh->boundsMin.z;
+      glUniform4f(p.at("uSwim"), m.swim, swimPhase(r, frame), 3.0f, r.mesh->boundsMax.z - length * 0.35f);
+      glUniform1f(p.at("uTailZ"), r.mesh->boundsMin.z);
+    } else {
+      glUniform4f(p.at("uSwim"), 0, 0, 0, 0);
+    }
+    if (m.doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.meshesDrawn;
+  }
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::drawBackground(Camera& camera, const Frame& frame) {
+  gl::Program& p = backgroundProgram;
+  p.use();
+  setFogUniforms(p, frame, camera.transform().position());
+  glUniform1i(p.at("uGradient"), camera.useFogColor);
+  const Color c = camera.backgroundColor;
+  glUniform3f(p.at("uTopColor"), c.r, c.g, c.b);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::drawParticles(Camera& camera, Frame& frame, const glm::mat4& viewProjection) {
+  const Vec3 eye = camera.transform().position();
+  std::vector<std::pair<float, ParticleSystem*>> systems;
+  for (ParticleSystem* s : frame.particles)
+    if (camera.drawsLayer(s->object().layer()))
+      systems.emplace_back(glm::length(s->transform().position() - eye), s);
+  if (systems.empty()) return;
+  std::sort(systems.begin(), systems.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+  gl::Program& p = particleProgram;
+  p.use();
+  glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
+  const Vec3 right = camera.transform().right(), up = camera.transform().up();
+  glUniform3f(p.at("uCameraRight"), right.x, right.y, right.z);
+  glUniform3f(p.at("uCameraUp"), up.x, up.y, up.z);
+  glUniform1i(p.at("uTexture"), 0);
+  setFogUniforms(p, frame, eye);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  size_t drawn = 0;
+  for (const auto& [distance, s] : systems) {
+    scratch.clear();
+    const glm::mat4 model = s->worldSpace ? glm::mat4(1.0f) : s->transform().worldMatrix();
+    for (const Particle& pt : s->particles()) {
+      if (drawn++ >= kMaxParticlesDrawn) break;
+      const Vec3 at = s->worldSpace ? pt.position : Vec3(model * Vec4(pt.position, 1.0f));
+      const Color c = s->colorOf(pt);
+      scratch.insert(scratch.end(), {at.x, at.y, at.z, s->sizeOf(pt), c.r * s->material.color.r, c.g * s->material.color.g,
+                                     c.b * s->material.color.b, c.a * s->material.color.a, pt.spin});
+    }
+    if (scratch.empty()) continue;
+    const GLuint tex = textures.get(s->material.texture);
+    glUniform1i(p.at("uUseTexture"), tex != 0);
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform1i(p.at("uFog"), s->material.fogged);
+    const bool additive = s->material.blend == BlendMode::Additive;
+    glUniform1i(p.at("uAdditive"), additive);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+    const auto count = static_cast<GLsizei>(scratch.size() / 9);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    stats.particles += count;
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::drawLines(Camera& camera, Frame& frame, const glm::mat4& viewProjection) {
+  const Vec3 eye = camera.transform().position();
+  scratch.clear();
+  for (LineRenderer* line : frame.lines) {
+    if (!camera.drawsLayer(line->object().layer())) continue;
+    const std::vector<Vec3> points = line->worldPositions();
+    const float half = std::isfinite(line->width) ? std::clamp(line->width, 0.0f, 1000.0f) * 0.5f : 0.0f;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      const Vec3 a = points[i], b = points[i + 1];
+      // A ribbon that turns its face to the camera.
+      Vec3 side = glm::cross(b - a, eye - a);
+      const float len = glm::length(side);
+      if (!(len > 1e-9f)) continue;
+      side *= half / len;
+      const float t0 = static_cast<float>(i) / static_cast<float>(points.size() - 1);
+      const float t1 = static_cast<float>(i + 1) / static_cast<float>(points.size() - 1);
+      const Color c0 = lerp(line->color, line->endColor, t0), c1 = lerp(line->color, line->endColor, t1);
+      const Vec3 v[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+      const Color vc[6] = {c0, c0, c1, c0, c1, c1};
+      for (int k = 0; k < 6; ++k) scratch.insert(scratch.end(), {v[k].x, v[k].y, v[k].z, vc[k].r, vc[k].g, vc[k].b, vc[k].a});
+    }
+    ++stats.lines;
+  }
+  if (scratch.empty()) return;
+  gl::Program& p = lineProgram;
+  p.use();
+  glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
+  setFogUniforms(p, frame, eye);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size() / 7));
+  glBindVertexArray(0);
+}
+
+// --- reading back ---------------------------------------------------------------------------------
+
+Screenshot GlRenderer::readLastFrame() const {
+  Screenshot shot;
+  const Impl& d = *impl_;
+  if (!d.fbo) return shot;
+  shot.width = d.targetWidth;
+  shot.height = d.targetHeight;
+  std::vector<uint8_t> rgba(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
+  for (int y = 0; y < shot.height; ++y) {
+    const uint8_t* src = &rgba[static_cast<size_t>(shot.height - 1 - y) * static_cast<size_t>(shot.width) * 4];
+    uint8_t* dst = &shot.rgb[static_cast<size_t>(y) * static_cast<size_t>(shot.width) * 3];
+    for (int x = 0; x < shot.width; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  return shot;
+}
+
+bool loadPng(const std::string& path, Screenshot& out, std::string& error) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    error = std::string("cannot read ") + path + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgb) {
+    error = SDL_GetError();
+    return false;
+  }
+  out.width = rgb->w;
+  out.height = rgb->h;
+  out.rgb.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
+  SDL_LockSurface(rgb);
+  for (int y = 0; y < out.height; ++y)
+    std::memcpy(&out.rgb[static_cast<size_t>(y) * static_cast<size_t>(out.width) * 3],
+                static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgb->pitch),
+                static_cast<size_t>(out.width) * 3);
+  SDL_UnlockSurface(rgb);
+  SDL_FreeSurface(rgb);
+  return true;
+}
+
+bool GlRenderer::saveLastFrame(const std::string& path, std::string& error) const {
+  const Screenshot shot = readLastFrame();
+  if (shot.width == 0) {
+    error = "no frame has been drawn yet";
+    return false;
+  }
+  return savePng(shot, path, error);
+}
+
+bool savePng(const Screenshot& shot, const std::string& path, std::string& error) {
+  if (shot.width <= 0 || shot.height <= 0 ||
+      shot.rgb.size() != static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3) {
+    error = "the picture is empty";
+    return false;
+  }
+  // SDL only reads the pixels here, though its signature takes them as writable.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(shot.rgb.data()), shot.width, shot.height, 24, shot.width * 3,
+                                                            SDL_PIXELFORMAT_RGB24);
+  if (!surface) {
+    error = SDL_GetError();
+    return false;
+  }
+  const int rc = IMG_SavePNG(surface, path.c_str());
+  SDL_FreeSurface(surface);
+  if (rc != 0) {
+    error = std::string("cannot write ") + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ds

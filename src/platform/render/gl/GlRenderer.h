@@ -1,0 +1,92 @@
+// The desktop's renderer: draws exactly the render model of a world into a window, with OpenGL 3.3
+// core. Added by the desktop app after every other system, so it draws what the frame left:
+//
+//   auto window = GlWindow::open(options, error);
+//   world.addSystem(std::make_unique<GlRenderer>(world, *window));
+//
+// Each frame, in the rendering stage: every camera that draws by itself, lowest depth first, then
+// the cameras rendered by hand this frame (Camera::Render, or the immediate-mode GUI's camera
+// commands); each clears as its clear flags say and draws the meshes, particles and lines of the
+// layers in its culling mask, lit by the brightest sun and up to four spot lights, fading into the
+// scene's fog colour. Then the interface canvases and the GUI pass's textures go on top. The
+// picture is kept in an offscreen buffer, copied to the window and shown, so the last frame can
+// be read back (screenshots) at any time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/render/Material.h"
+
+namespace ds {
+
+class GlWindow;
+struct Texture;
+
+struct RendererOptions {
+  float fogDensity = 0.0022f;  // per unit: the water's thickness (exp² fog)
+  bool present = true;         // copy to the window and swap after drawing
+};
+
+// An RGB picture read back from the renderer, top row first.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // width * height * 3
+  // The pixel at (x, y) from the top left; black outside.
+  void at(int x, int y, uint8_t out[3]) const;
+};
+
+// Reads a PNG file's RGB (for tests and tools that check saved frames); false with a reason.
+bool loadPng(const std::string& path, Screenshot& out, std::string& error);
+// Writes a picture as a PNG file; false with a reason.
+bool savePng(const Screenshot& shot, const std::string& path, std::string& error);
+
+class GlRenderer final : public WorldSystem {
+ public:
+  // Needs the window's context current. If the shaders cannot be built (a broken driver), every
+  // frame logs nothing further and draws only the clear colour; `ready()` says which.
+  GlRenderer(World& world, GlWindow& window, RendererOptions options = {});
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool ready() const;
+  // The pictures that generated assets carry only by name are made by this, on first use.
+  void setNamedTextures(std::function<std::shared_ptr<const Texture>(const std::string& name)> provider);
+  RendererOptions& options();
+
+  // Draws the frame (the world calls it in its rendering stage).
+  void onRender(World& world) override;
+  // Draws the world as it is now without stepping it, for a picture of a state that was set by
+  // hand; presents it like a frame.
+  void drawNow() { onRender(world_); }
+
+  // The last frame drawn.
+  Screenshot readLastFrame() const;
+  // Saves the last frame as a PNG file; false with a reason in `error` when it cannot.
+  bool saveLastFrame(const std::string& path, std::string& error) const;
+
+  // Counts of the last frame, for benchmarks and tests.
+  struct Stats {
+    int cameras = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int particles = 0;
+    int lines = 0;
+    int uiQuads = 0;
+    int textsDrawn = 0;
+  };
+  const Stats& stats() const;
+
+ private:
+  struct Impl;
+  World& world_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ds

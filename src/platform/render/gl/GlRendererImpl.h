@@ -1,0 +1,84 @@
+// The renderer's inside, shared by its scene pass (GlRenderer.cpp) and its interface pass
+// (GlInterface.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/GlResources.h"
+#include "platform/render/gl/GlText.h"
+
+namespace ds {
+
+class Camera;
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+
+struct GlRenderer::Impl {
+  explicit Impl(GlWindow& w, RendererOptions o) : window(w), options(o) {}
+  ~Impl();
+
+  // What one frame draws, gathered in one walk over the world.
+  struct Frame {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<Vec4> bounds;  // per mesh: world centre and radius
+    std::vector<ParticleSystem*> particles;
+    std::vector<LineRenderer*> lines;
+    std::vector<Light*> lights;
+    Color fog;
+    float time = 0;
+    float deltaTime = 0;
+  };
+
+  struct SwimState {
+    Vec3 lastPosition{0.0f};
+    float phase = 0;
+    int64_t seenFrame = 0;
+  };
+
+  bool build(std::string& error);
+  void resizeTarget(int w, int h);
+  void gather(World& world, Frame& frame);
+  void drawCamera(Camera& camera, Frame& frame);
+  void drawMeshes(Camera& camera, Frame& frame, const glm::mat4& viewProjection, bool transparent);
+  void drawBackground(Camera& camera, const Frame& frame);
+  void drawParticles(Camera& camera, Frame& frame, const glm::mat4& viewProjection);
+  void drawLines(Camera& camera, Frame& frame, const glm::mat4& viewProjection);
+  void setFogUniforms(gl::Program& p, const Frame& frame, const Vec3& cameraPosition);
+  void setLightUniforms(const Frame& frame, const Vec3& cameraPosition);
+  float swimPhase(const MeshRenderer& r, const Frame& frame);
+  // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp).
+  void drawInterface(World& world);
+  void quad(float x, float y, float w, float h, Vec2 uv0, Vec2 uv1, Color color);  // pixels, top left
+  void flushQuads(GLuint texture, bool alphaOnly, Vec2 halfSize = Vec2(0.0f), float radius = 0);
+
+  GlWindow& window;
+  RendererOptions options;
+  bool ready = false;
+  bool warned = false;
+  gl::Program meshProgram, particleProgram, lineProgram, backgroundProgram, uiProgram;
+  gl::MeshCache meshes;
+  gl::TextureCache textures;
+  std::unique_ptr<gl::TextCache> text;
+  GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
+  int targetWidth = 0, targetHeight = 0;
+  GLuint causticTexture = 0;
+  GLuint emptyVao = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  GLuint lineVao = 0, lineVbo = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  std::vector<float> scratch;  // vertex data built each frame
+  std::unordered_map<uint64_t, SwimState> swim;
+  int64_t frameNumber = 0;
+  Stats stats;
+};
+
+}  // namespace ds

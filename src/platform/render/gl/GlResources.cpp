@@ -1,0 +1,224 @@
+#include "platform/render/gl/GlResources.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/render/gl/GlProgram.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace ds::gl {
+
+namespace {
+
+// One vertex as the card keeps it: position, normal, uv, colour in bytes.
+struct Vertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+constexpr int kMaxTextureSide = 8192;
+
+}  // namespace
+
+TextureRef loadImageFile(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+  SDL_FreeSurface(loaded);
+  if (!rgba) return nullptr;
+  std::shared_ptr<Texture> out;
+  if (rgba->w > 0 && rgba->h > 0 && rgba->w <= kMaxTextureSide && rgba->h <= kMaxTextureSide) {
+    out = std::make_shared<Texture>();
+    out->name = path;
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    const size_t row = static_cast<size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(&pixels[static_cast<size_t>(y) * row],
+                  static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), row);
+    SDL_UnlockSurface(rgba);
+    out->setPixels(rgba->w, rgba->h, std::move(pixels));
+  }
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+namespace {
+
+}  // namespace
+
+// --- meshes ------------------------------------------------------------------------------------------
+
+MeshCache::~MeshCache() {
+  if (!contextCurrent()) return;
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+}
+
+const GpuMesh* MeshCache::get(const MeshRef& mesh) {
+  if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
+  auto it = meshes_.find(mesh.get());
+  // The same address may be a new mesh once the old one was freed: the watch tells.
+  if (it != meshes_.end() && !it->second.source.expired()) return &it->second;
+  if (it != meshes_.end()) {
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+  }
+  const Mesh& m = *mesh;
+  std::vector<Vertex> vertices(m.positions.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    Vertex& v = vertices[i];
+    std::memcpy(v.position, &m.positions[i].x, sizeof v.position);
+    const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
+    const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.0f);
+    const Color c = i < m.colors.size() ? m.colors[i] : Color{1, 1, 1, 1};
+    v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
+    v.uv[0] = uv.x, v.uv[1] = uv.y;
+    v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b), v.color[3] = toByte(c.a);
+  }
+  // Indices that point past the vertices would read outside the buffer: leave such triangles out.
+  std::vector<uint32_t> indices;
+  indices.reserve(m.indices.size());
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    if (m.indices[i] >= vertices.size() || m.indices[i + 1] >= vertices.size() || m.indices[i + 2] >= vertices.size())
+      continue;
+    indices.insert(indices.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+  }
+  if (indices.empty()) return nullptr;
+
+  GpuMesh g;
+  g.source = mesh;
+  g.indexCount = static_cast<GLsizei>(indices.size());
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  const auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  return &meshes_.emplace(mesh.get(), g).first->second;
+}
+
+void MeshCache::sweep() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- textures ---------------------------------------------------------------------------------------
+
+GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps) {
+  // The game's pictures run top row first; the card's bottom row first.
+  std::vector<uint8_t> flipped(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&flipped[static_cast<size_t>(height - 1 - y) * row], rgba + static_cast<size_t>(y) * row, row);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  return id;
+}
+
+TextureCache::~TextureCache() {
+  if (!contextCurrent()) return;
+  for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+}
+
+GLuint TextureCache::upload(const Texture& texture, GpuTexture& slot) {
+  if (slot.id) glDeleteTextures(1, &slot.id);
+  slot.id = makeTexture(texture.width, texture.height, texture.rgba.data(), true, true);
+  slot.revision = texture.revision;
+  slot.width = texture.width;
+  slot.height = texture.height;
+  return slot.id;
+}
+
+GLuint TextureCache::get(const TextureRef& texture) {
+  if (!texture) return 0;
+  TextureRef pixels = texture;
+  const auto usable = [](const Texture& t) {
+    return t.width > 0 && t.height > 0 && t.width <= 8192 && t.height <= 8192 &&
+           t.rgba.size() == static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+  };
+  if (!usable(*pixels)) {
+    // An image file, decoded once; or a named asset, made once by the provider.
+    const bool fromFile = !texture->file.empty();
+    if (!fromFile && (texture->name.empty() || !provider_)) return 0;
+    const std::string key = fromFile ? "file:" + texture->file : texture->name;
+    auto it = named_.find(key);
+    if (it == named_.end())
+      it = named_.emplace(key, fromFile ? loadImageFile(texture->file) : provider_(texture->name)).first;
+    pixels = it->second;
+    if (!pixels || !usable(*pixels)) return 0;
+  }
+  auto it = textures_.find(pixels.get());
+  if (it != textures_.end() && !it->second.source.expired()) {
+    if (it->second.revision != pixels->revision || it->second.width != pixels->width ||
+        it->second.height != pixels->height)
+      return upload(*pixels, it->second);
+    return it->second.id;
+  }
+  if (it != textures_.end()) {
+    glDeleteTextures(1, &it->second.id);
+    textures_.erase(it);
+  }
+  GpuTexture slot;
+  slot.source = pixels;
+  return upload(*pixels, textures_.emplace(pixels.get(), slot).first->second);
+}
+
+void TextureCache::sweep() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace ds::gl

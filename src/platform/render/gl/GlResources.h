@@ -1,0 +1,73 @@
+// The renderer's copies of meshes and textures on the graphics card, made on first use and
+// dropped once the game lets go of the original.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/Mesh.h"
+#include "platform/ui/Texture.h"
+
+namespace ds::gl {
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> source;
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  GLsizei indexCount = 0;
+};
+
+class MeshCache {
+ public:
+  ~MeshCache();
+  // The mesh on the card, uploaded now if it is new; nullptr for an empty mesh.
+  const GpuMesh* get(const MeshRef& mesh);
+  // Frees the copies of meshes nobody holds any more.
+  void sweep();
+  size_t size() const { return meshes_.size(); }
+
+ private:
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+struct GpuTexture {
+  std::weak_ptr<const Texture> source;
+  GLuint id = 0;
+  uint64_t revision = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class TextureCache {
+ public:
+  using Provider = std::function<TextureRef(const std::string& name)>;
+
+  ~TextureCache();
+  void setProvider(Provider provider) { provider_ = std::move(provider); }
+  // The texture's name on the card (uploaded or refreshed now when its pixels changed), or 0 when
+  // it has no pixels, no file that decodes and no provider that makes it. A file is read once. Rows go up bottom first, so uv (0, 0) is the
+  // picture's bottom left.
+  GLuint get(const TextureRef& texture);
+  void sweep();
+
+ private:
+  GLuint upload(const Texture& texture, GpuTexture& slot);
+  std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::unordered_map<std::string, TextureRef> named_;  // files and provided pictures, kept for the run
+  Provider provider_;
+};
+
+// The RGBA pixels of an image file (PNG, JPEG, WebP), or nullptr when it cannot be read or is
+// larger than 8192 pixels a side.
+TextureRef loadImageFile(const std::string& path);
+
+// A texture made from pixels now (rgba, top row first), with linear filtering and repeat.
+GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps);
+
+}  // namespace ds::gl

@@ -1,0 +1,253 @@
+// The renderer's shaders. One look for every frame: underwater light from above, caustics on
+// surfaces that face up, exponential fog into the water's colour, a little darker toward the
+// bottom of the screen.
+#pragma once
+
+namespace ds::gl {
+
+// Shared by the 3D programs: fog into the water colour, darker low on the screen.
+#define DS_GLSL_FOG                                                                   \
+  "uniform vec3 uFogColor;\n"                                                        \
+  "uniform float uFogDensity;\n"                                                     \
+  "uniform float uScreenHeight;\n"                                                   \
+  "vec3 waterColor() {\n"                                                            \
+  "  float y = clamp(gl_FragCoord.y / uScreenHeight, 0.0, 1.0);\n"                  \
+  "  return uFogColor * mix(0.72, 1.06, y);\n"                                      \
+  "}\n"                                                                              \
+  "vec3 fogged(vec3 color, float distance) {\n"                                      \
+  "  float d = distance * uFogDensity;\n"                                            \
+  "  return mix(waterColor(), color, exp(-d * d));\n"                               \
+  "}\n"
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+// Swimming: x amplitude (units at the tail tip), y the wave's phase, z waves over the body, w the
+// local z at which the bend begins; the body behind it, back to uTailZ, sways side to side.
+uniform vec4 uSwim;
+uniform float uTailZ;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec3 p = aPosition;
+  if (uSwim.x > 0.0) {
+    float behind = clamp((uSwim.w - p.z) / max(uSwim.w - uTailZ, 0.001), 0.0, 1.0);
+    p.x += sin(uSwim.y - behind * uSwim.z) * uSwim.x * behind * behind;
+  }
+  vec4 world = uModel * vec4(p, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = "#version 330 core\n" DS_GLSL_FOG R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform sampler2D uCaustics;
+uniform bool uUseTexture;
+uniform vec2 uUvScale;
+uniform vec2 uUvOffset;
+uniform bool uLit;
+uniform bool uFog;
+uniform bool uUseCaustics;
+uniform float uEmission;
+uniform float uPulse;
+uniform float uTime;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;  // the way the light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uSpotCount;
+uniform vec3 uSpotPosition[4];
+uniform vec3 uSpotDirection[4];
+uniform vec3 uSpotColor[4];
+uniform vec2 uSpotShape[4];  // range, cosine of the half angle
+out vec4 fragColor;
+
+float caustics(vec3 p) {
+  vec2 a = p.xz * 0.045 + vec2(uTime * 0.031, uTime * 0.017);
+  vec2 b = p.xz * 0.061 - vec2(uTime * 0.023, -uTime * 0.029);
+  return min(texture(uCaustics, a).r, texture(uCaustics, b).r);
+}
+
+void main() {
+  vec4 base = uColor * vColor;
+  if (uUseTexture) base *= texture(uTexture, vUv * uUvScale + uUvOffset);
+  if (base.a <= 0.003) discard;
+  vec3 color = base.rgb;
+  if (uLit) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    // Light wraps a little round shapes in water, so backs are not black.
+    float sun = clamp((dot(n, -uSunDirection) + 0.35) / 1.35, 0.0, 1.0);
+    vec3 light = uAmbient + uSunColor * sun;
+    if (uUseCaustics) light += uSunColor * caustics(vWorld) * 1.4 * clamp(n.y + 0.3, 0.0, 1.0);
+    for (int i = 0; i < uSpotCount; ++i) {
+      vec3 toPoint = vWorld - uSpotPosition[i];
+      float dist = length(toPoint);
+      vec3 dir = toPoint / max(dist, 0.0001);
+      float cone = clamp((dot(dir, uSpotDirection[i]) - uSpotShape[i].y) / max(1.0 - uSpotShape[i].y, 0.0001), 0.0, 1.0);
+      float fall = clamp(1.0 - dist / uSpotShape[i].x, 0.0, 1.0);
+      light += uSpotColor[i] * cone * fall * fall * clamp(dot(n, -dir) + 0.2, 0.0, 1.0);
+    }
+    float glow = uEmission * (1.0 - uPulse + uPulse * (0.5 + 0.5 * sin(uTime * 6.0)));
+    color = base.rgb * mix(light, vec3(1.0), clamp(glow, 0.0, 1.0));
+  } else if (uPulse > 0.0) {
+    color *= 1.0 - uPulse * (0.5 - 0.5 * sin(uTime * 6.0));
+  }
+  if (uFog) color = fogged(color, distance(vWorld, uCameraPosition));
+  fragColor = vec4(color, base.a);
+}
+)";
+
+// Camera-facing particles, one instance each: position and size, colour, spin.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 aCenterSize;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aSpin;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+  vec2 c = corners[gl_VertexID];
+  float s = sin(radians(aSpin)), k = cos(radians(aSpin));
+  vec2 r = vec2(c.x * k - c.y * s, c.x * s + c.y * k);
+  vec3 world = aCenterSize.xyz + (uCameraRight * r.x + uCameraUp * r.y) * (aCenterSize.w * 0.5);
+  vCorner = c * 0.5 + 0.5;
+  vColor = aColor;
+  vWorld = world;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = "#version 330 core\n" DS_GLSL_FOG R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform bool uUseTexture;
+uniform bool uFog;
+uniform bool uAdditive;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uUseTexture) {
+    c *= texture(uTexture, vCorner);
+  } else {
+    float r = length(vCorner * 2.0 - 1.0);
+    c.a *= smoothstep(1.0, 0.15, r);
+  }
+  if (c.a <= 0.003) discard;
+  vec3 color = c.rgb;
+  // Additive light fades out with distance; blended particles fade into the water.
+  float d = distance(vWorld, uCameraPosition) * uFogDensity;
+  if (uFog && uAdditive) c.a *= exp(-d * d);
+  else if (uFog) color = fogged(color, distance(vWorld, uCameraPosition));
+  fragColor = vec4(color, c.a);
+}
+)";
+
+// Lines and flat coloured geometry built each frame on the CPU.
+inline constexpr const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kLineFragment = "#version 330 core\n" DS_GLSL_FOG R"(
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() { fragColor = vec4(fogged(vColor.rgb, distance(vWorld, uCameraPosition)), vColor.a); }
+)";
+
+// The water behind everything: a full-screen quad at the far plane, drawn after the opaque
+// meshes so that only the pixels they left empty are shaded.
+inline constexpr const char* kBackgroundVertex = R"(#version 330 core
+void main() {
+  vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+  gl_Position = vec4(corners[gl_VertexID], 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBackgroundFragment = "#version 330 core\n" DS_GLSL_FOG R"(
+uniform vec3 uTopColor;
+uniform bool uGradient;
+out vec4 fragColor;
+void main() { fragColor = vec4(uGradient ? waterColor() : uTopColor, 1.0); }
+)";
+
+// The interface: quads in pixels (origin top left), textured or plain, with rounded corners.
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;  // pixels from the quad's centre
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+uniform sampler2D uTexture;
+uniform bool uUseTexture;
+uniform bool uAlphaOnly;    // text: the texture's alpha with the vertex colour
+uniform vec2 uHalfSize;     // rounded corners: the quad's half size in pixels
+uniform float uRadius;      // 0: square corners
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uUseTexture) {
+    vec4 t = texture(uTexture, vUv);
+    c = uAlphaOnly ? vec4(c.rgb, c.a * t.a) : c * t;
+  }
+  if (uRadius > 0.0) {
+    vec2 q = abs(vLocal) - (uHalfSize - vec2(uRadius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+  }
+  if (c.a <= 0.002) discard;
+  fragColor = c;
+}
+)";
+
+#undef DS_GLSL_FOG
+
+}  // namespace ds::gl

@@ -1,0 +1,69 @@
+// The desktop window with its OpenGL 3.3 core context, over SDL2. Only the desktop app and the
+// window tests make one; headless runs never link this folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/WindowEvent.h"
+
+struct SDL_Window;
+
+namespace ds {
+
+struct WindowOptions {
+  std::string title = "deepscope";
+  int width = 1280;   // the drawing area, in pixels
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool resizable = true;
+};
+
+class GlWindow {
+ public:
+  // Opens the window and makes its context current. On failure (no display, no OpenGL 3.3)
+  // answers nullptr and puts a one-line reason in `error`. Without a display SDL would quietly
+  // draw off screen; that happens only when SDL_VIDEODRIVER=offscreen asks for it.
+  static std::unique_ptr<GlWindow> open(const WindowOptions& options, std::string& error);
+  ~GlWindow();
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  // The drawing area in pixels now (it follows resizes and fullscreen).
+  int width() const;
+  int height() const;
+  // Shows what was drawn since the last swap.
+  void swap();
+  void setFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  void toggleFullscreen() { setFullscreen(!fullscreen_); }
+  bool vsync() const { return vsync_; }
+  // The display's refresh rate in frames per second, 0 when it does not say.
+  int refreshRate() const;
+  // Takes every event the window got since the last call, in order, into `out` (appended).
+  void poll(std::vector<WindowEvent>& out);
+  // Waits up to `milliseconds` for an event (while minimized, instead of drawing).
+  void waitForEvent(int milliseconds);
+
+  // The window's id in SDL's events.
+  uint32_t id() const;
+  // The X11 window id, 0 on another video system.
+  uint64_t nativeId() const;
+  // Where the window's drawing area sits on the desktop, in pixels.
+  void position(int& x, int& y) const;
+  SDL_Window* sdl() const { return window_; }
+  // The OpenGL renderer's name, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+  std::string glRenderer() const;
+
+ private:
+  GlWindow() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool fullscreen_ = false;
+  bool vsync_ = false;
+};
+
+}  // namespace ds
