@@ -1,9 +1,387 @@
-#include "scenes/SceneParts.h"
+// The shooting piece of a game scene: the player with its character body, the view camera and the
+// gun-view camera, the rifle with its clips and sounds, the touch controls (fire, zoom, the scope
+// overlay and the zoom knob), the bullet template and the action camera. Hunt and Survive get the
+// same piece.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>  // Required for: the knob's ridges placed round its rim
+
+#include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
+#include "platform/physics/CharacterBody.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shapes.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/Art.h"
+#include "scenes/BulletSetup.h"
+#include "scenes/SceneParts.h"
+#include "scenes/Widgets.h"
+#include "shooting/FPSController.h"
+#include "shooting/FPSInputControllerMobile.h"
+#include "shooting/Gun.h"
+#include "shooting/GunHanddle.h"
+#include "shooting/KnobMoving.h"
 
 namespace ds::scenes {
 
-SceneObject& buildShooting(Scene& scene, SceneObject&, GameMode) { return scene.world().createObject("Player"); }
+namespace {
+
+// Physics and drawing layers of the shooting piece.
+constexpr int kKnobLayer = 5;     // the zoom knob: drawn and pressed through the interface camera only
+constexpr int kGunLayer = 8;      // the rifle, its cases and flash: drawn by the gun view only
+constexpr int kPlayerLayer = 11;  // the player's body: the action camera's wall tests pass through it
+constexpr uint32_t bit(int layer) { return 1u << static_cast<uint32_t>(layer); }
+
+// The scope's steps, widest first: the zoom control raises the scope to the first, and each of the
+// knob's seven bands steps one further.
+const std::vector<float> kZoomFOVLists = {40, 30, 24, 18, 14, 10, 7, 5};
+const std::vector<int> kKnobBands = {1, 2, 3, 4, 5, 6, 7};
+
+// The interface camera looks at the knob from a stage of its own, far from the sea, so that no
+// bullet, shark or camera test of the game ever meets it. It is orthographic, 10 units tall: at the
+// 1280 x 720 design size a unit is 72 pixels.
+const Vec3 kKnobStage{0.0f, -2000.0f, 0.0f};
+constexpr float kStageHalfHeight = 5.0f;
+const Vec3 kKnobAt{6.875f, 2.22f, 6.0f};  // the right edge above the zoom control, at 16:9
+constexpr float kKnobRadius = 0.85f;
+constexpr float kKnobWidth = 0.8f;
+constexpr float kKnobRest = 350.0f;       // degrees about its axle: the widest zoom step
+
+void setLayerBelow(SceneObject& o, int layer) {
+  o.setLayer(layer);
+  for (size_t i = 0; i < o.childCount(); ++i) setLayerBelow(*o.child(i), layer);
+}
+
+MeshRenderer& show(SceneObject& o, Mesh mesh, Color color) {
+  MeshRenderer& r = o.add<MeshRenderer>();
+  r.mesh = shareMesh(std::move(mesh));
+  r.material.color = color;
+  return r;
+}
+
+// --- the rifle's sounds, synthesized ---------------------------------------------------------------
+
+constexpr int kRate = 22050;
+
+// A small fixed noise source, so that the sounds are the same on every run and take nothing from
+// the game's seeded draws.
+struct Noise {
+  uint32_t state = 0x9E3779B9u;
+  float next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.0f - 1.0f;
+  }
+};
+
+// Short metallic clicks at the given moments: a decaying burst of noise over a ringing tone.
+AudioClipRef clicks(const char* name, std::vector<float> at, float length, float pitch, Log& log) {
+  std::vector<float> samples(static_cast<size_t>(length * kRate));
+  Noise noise;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    float s = 0;
+    for (const float start : at) {
+      const float u = t - start;
+      if (u < 0) continue;
+      const float env = std::exp(-u * 90.0f);
+      s += env * (0.6f * noise.next() + 0.5f * std::sin(2.0f * 3.14159265f * pitch * u));
+    }
+    samples[i] = 0.7f * s;
+  }
+  return AudioClip::fromSamples(name, samples, 1, kRate, log);
+}
+
+AudioClipRef gunfire(Log& log) {
+  std::vector<float> samples(static_cast<size_t>(0.7f * kRate));
+  Noise noise;
+  float low = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    low += (noise.next() - low) * 0.08f;  // the muffled roll of the shot in the water
+    const float crack = noise.next() * std::exp(-t * 40.0f);
+    const float thump = std::sin(2.0f * 3.14159265f * 60.0f * t * (1.0f - t)) * std::exp(-t * 9.0f);
+    samples[i] = 0.55f * crack + 0.6f * thump + 1.6f * low * std::exp(-t * 5.0f);
+  }
+  return AudioClip::fromSamples("gunfire", samples, 1, kRate, log);
+}
+
+// --- the rifle's clips ------------------------------------------------------------------------------
+
+// The clips move the model and its bolt, never the gun's own object, which the gun bobs itself.
+void addRifleClips(ClipPlayer& clips, Vec3 boltRest) {
+  const Vec3 rest{0.0f};
+  const Quat still{1.0f, 0.0f, 0.0f, 0.0f};
+  clips.addClip(makeClip(AnimationClip("Idle")
+                             .position("Model", {{0, rest}})
+                             .rotation("Model", {{0, still}})
+                             .position("Model/Bolt", {{0, boltRest}})
+                             .rotation("Model/Bolt", {{0, still}})));
+  // The kick: back and up, and settling.
+  clips.addClip(makeClip(AnimationClip("Shoot", 0.3f)
+                             .position("Model", {{0, rest}, {0.04f, {0, 0.02f, -0.09f}}, {0.3f, rest}},
+                                       Interpolation::Smooth)
+                             .rotation("Model", {{0, still}, {0.04f, euler(-6, 0, 0)}, {0.3f, still}},
+                                       Interpolation::Smooth)));
+  // The bolt: handle up, back (the case flies at 35 %), forward, down; the cycle ends past 90 %.
+  const Vec3 back = boltRest + Vec3(0, 0, -0.12f);
+  clips.addClip(makeClip(AnimationClip("Bolt", 0.9f)
+                             .rotation("Model/Bolt", {{0, still}, {0.15f, euler(0, 0, 70)}, {0.65f, euler(0, 0, 70)},
+                                                      {0.8f, still}},
+                                       Interpolation::Smooth)
+                             .position("Model/Bolt", {{0.15f, boltRest}, {0.32f, back}, {0.5f, back}, {0.65f, boltRest}},
+                                       Interpolation::Smooth)
+                             .rotation("Model", {{0, still}, {0.3f, euler(0, 0, -8)}, {0.85f, still}},
+                                       Interpolation::Smooth)));
+  // The reload: the rifle dips and turns to take the magazine, then comes back; it ends past 80 %.
+  clips.addClip(makeClip(AnimationClip("Reload", 1.6f)
+                             .position("Model", {{0, rest}, {0.35f, {0, -0.28f, -0.05f}}, {1.05f, {0, -0.28f, -0.05f}},
+                                                 {1.25f, rest}},
+                                       Interpolation::Smooth)
+                             .rotation("Model", {{0, still}, {0.35f, euler(15, 0, 35)}, {1.05f, euler(15, 0, 35)},
+                                                 {1.25f, still}},
+                                       Interpolation::Smooth)));
+}
+
+// --- templates the rifle copies ------------------------------------------------------------------------
+
+TemplateRef shellTemplate() {
+  return makeTemplate("Shell", [](SceneObject& root) {
+    SceneObject& model = root.createChild("Case");
+    model.transform().setLocalPosition({0, 0, -0.025f});
+    show(model, cylinderMesh(0.012f, 0.05f, 8), {0.85f, 0.65f, 0.3f, 1}).material.emission = 0.2f;
+    setLayerBelow(root, kGunLayer);
+    root.add<RigidBody>().mass = 0.02f;  // light, so the bolt's push throws it clear
+  });
+}
+
+TemplateRef muzzleFlashTemplate() {
+  return makeTemplate("MuzzleFX", [](SceneObject& root) {
+    SceneObject& flash = root.createChild("Flash");
+    MeshRenderer& r = show(flash, sphereMesh(0.05f, 10, 6), {1.0f, 0.8f, 0.45f, 1});
+    r.material.blend = BlendMode::Additive;
+    r.material.lit = false;
+    r.material.fogged = false;
+    setLayerBelow(root, kGunLayer);
+    // A flash is a blink; the rifle clears the object away later.
+    root.add<ClipPlayer>().addClip(makeClip(
+        AnimationClip("Flash", 0.08f).scale("Flash", {{0, {1.2f, 1.2f, 3.0f}}, {0.08f, {0, 0, 0}}})));
+  });
+}
+
+// --- the player -----------------------------------------------------------------------------------------
+
+struct PlayerParts {
+  SceneObject* player = nullptr;
+  Camera* view = nullptr;
+  Camera* gunView = nullptr;
+  Gun* gun = nullptr;
+  FPSInputControllerMobile* controls = nullptr;
+};
+
+Gun& buildRifle(SceneObject& gunView, World& world) {
+  SceneObject& o = gunView.createChild("Gun");
+  o.transform().setLocalPosition({0.2f, -0.22f, 0.3f});
+  const RifleParts parts = addRifleModel(o);
+  parts.muzzle->setName("MuzzlePoint");
+  SceneObject& shellSpawn = parts.bolt->parent()->createChild("ShellSpawn");
+  shellSpawn.transform().setLocalPosition(parts.bolt->transform().localPosition() + Vec3(0.05f, 0.02f, 0));
+  setLayerBelow(o, kGunLayer);
+
+  addRifleClips(o.add<ClipPlayer>(), parts.bolt->transform().localPosition());
+  o.add<AudioSource>();
+  Gun& gun = o.add<Gun>();
+  gun.Bullets = bulletTemplate();
+  gun.Shell = shellTemplate();
+  gun.ShellSpawn = ref(shellSpawn);
+  gun.MuzzlePoint = ref(parts.muzzle);
+  gun.MuzzleFX = muzzleFlashTemplate();
+  gun.ZoomFOVLists = kZoomFOVLists;
+  gun.CrosshairImg = crossHairTexture();
+  Log& log = world.log();
+  gun.SoundGunFire = gunfire(log);
+  gun.SoundBoltStart = clicks("bolt_open", {0.0f, 0.16f}, 0.35f, 2400, log);
+  gun.SoundBoltEnd = clicks("bolt_close", {0.0f, 0.07f}, 0.25f, 1800, log);
+  gun.SoundReloadStart = clicks("magazine_out", {0.0f, 0.2f, 0.26f}, 0.5f, 1200, log);
+  gun.SoundReloadEnd = clicks("magazine_in", {0.0f, 0.1f}, 0.3f, 1500, log);
+  return gun;
+}
+
+PlayerParts buildPlayer(World& world) {
+  PlayerParts p;
+  SceneObject& player = world.createObject("Player");
+  player.setTag("Player");  // bullets pass through the player's own body
+  player.setLayer(kPlayerLayer);
+  player.add<CharacterBody>();
+  player.add<AudioListener>();  // on the player, not a camera, so the bullet cam leaves the ears on
+  // The touch controls come before the look controller, so a drag turns the view in its own frame.
+  p.controls = &player.add<FPSInputControllerMobile>();
+  FPSController& look = player.add<FPSController>();
+  GunHanddle& holder = player.add<GunHanddle>();
+  p.player = &player;
+
+  SceneObject& viewObject = player.createChild("FPSCamera");
+  viewObject.transform().setLocalPosition({0, 0.6f, 0});
+  Camera& view = viewObject.add<Camera>();
+  view.cullingMask = Camera::kAllLayers & ~bit(kGunLayer) & ~bit(kKnobLayer);
+  p.view = &view;
+
+  // The rifle has a camera of its own, so it keeps its size while the scope narrows the view.
+  SceneObject& gunViewObject = viewObject.createChild("GunView");
+  Camera& gunView = gunViewObject.add<Camera>();
+  gunView.depth = 1;
+  gunView.clearFlags = CameraClear::DepthOnly;
+  gunView.cullingMask = bit(kGunLayer);
+  gunView.fieldOfView = 55;
+  gunView.nearClipPlane = 0.05f;
+  gunView.farClipPlane = 20;
+  p.gunView = &gunView;
+  p.gun = &buildRifle(gunViewObject, world);
+
+  look.FPSCamera = ref(view);
+  look.GunView = ref(gunView);
+  holder.FPScamera = ref(view);
+  return p;
+}
+
+// --- the controls on the screen -------------------------------------------------------------------------
+
+// The scope: a clear disc as tall as the screen with black beyond it at the sides, and the red
+// posts of the cross hair inside. It is the gun's overlay too, so it shows exactly while zoomed.
+SceneObject& buildScope(SceneObject& canvas) {
+  SceneObject& scope = cover(canvas, "zoomBackground");
+  Image& lens = control(scope, "Scope", {0.5f, 0.5f}, {0, 0}, {720, 720}).add<Image>();
+  lens.setTexture(scopeTexture());
+  lens.raycastTarget = false;
+  for (const bool left : {true, false}) {
+    SceneObject& shade = scope.createChild(left ? "LeftShade" : "RightShade");
+    RectTransform& rt = shade.add<RectTransform>();
+    rt.anchorMin = {left ? 0.0f : 0.5f, 0.0f};
+    rt.anchorMax = {left ? 0.5f : 1.0f, 1.0f};
+    rt.pivot = {left ? 0.0f : 1.0f, 0.5f};
+    rt.sizeDelta = {-360, 0};  // up to the disc's edge
+    Image& black = shade.add<Image>();
+    black.color = {0, 0, 0, 1};
+    black.raycastTarget = false;
+  }
+  Image& posts = control(scope, "CrossHair", {0.5f, 0.5f}, {0, 0}, {120, 120}).add<Image>();
+  posts.setTexture(crossHairTexture());
+  posts.color = {1.0f, 0.25f, 0.2f, 0.9f};
+  posts.raycastTarget = false;
+  scope.setActive(false);
+  return scope;
+}
+
+SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std::string& caption, Vec2 position,
+                         float size, Color color, std::function<void()> onClick) {
+  SceneObject& b = button(canvas, name, caption, {1.0f, 0.0f}, position, {size, size}, color, std::move(onClick));
+  b.get<Image>()->cornerRadius = size / 2;
+  return b;
+}
+
+// The controls sit on a canvas of their own under the display's: the panels that interrupt play
+// (pause, help, the revive offer, game over) then cover them and keep their taps.
+SceneObject& buildControls(World& world, SceneObject& hudCanvas, PlayerParts& p) {
+  SceneObject& canvasObject = world.createObject("ShootingCanvas");
+  Canvas& canvas = canvasObject.add<Canvas>();
+  if (const Canvas* hud = hudCanvas.get<Canvas>()) {
+    canvas.scaleMode = hud->scaleMode;
+    canvas.referenceResolution = hud->referenceResolution;
+    canvas.matchWidthOrHeight = hud->matchWidthOrHeight;
+    canvas.sortingOrder = hud->sortingOrder - 1;
+  } else {
+    canvas.sortingOrder = -1;
+  }
+  canvasObject.add<RectTransform>();
+
+  SceneObject& scope = buildScope(canvasObject);
+  p.controls->zoomUIBackImage = ref(scope);
+  p.gun->zoomLence = ref(scope);
+
+  const Ref<FPSInputControllerMobile> controls = ref(p.controls);
+  roundButton(canvasObject, "fireButton", "FIRE", {-50, 50}, 190, look::kAccent, [controls] {
+    if (FPSInputControllerMobile* c = controls.get()) c->fireButtonClicked();
+  });
+  roundButton(canvasObject, "zoomButton", "ZOOM", {-85, 280}, 120, look::kQuiet, [controls] {
+    if (FPSInputControllerMobile* c = controls.get()) c->zoomButtonClicked();
+  });
+  return canvasObject;
+}
+
+// The zoom knob: a ridged thumbwheel turning about an axle that runs across the screen, in a dark
+// housing, with an orange mark on one ridge.
+Mesh knobMesh() {
+  Mesh wheel = cylinderMesh(kKnobRadius, kKnobWidth, 24);
+  for (int i = 0; i < 12; ++i) {
+    glm::mat4 m = glm::rotate(glm::mat4(1.0f), static_cast<float>(i) * 30.0f * kDeg2Rad, glm::vec3(0, 0, 1));
+    m = glm::translate(m, glm::vec3(0, kKnobRadius, kKnobWidth / 2));
+    appendMesh(wheel, boxMesh({0.14f, 0.12f, kKnobWidth * 0.9f}), m);
+  }
+  Mesh centred;
+  appendMesh(centred, wheel, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -kKnobWidth / 2)));
+  flatShade(centred);
+  paintMesh(centred, [](Vec3 at, Vec3) {
+    const bool mark = at.y > kKnobRadius && std::abs(at.x) < 0.08f;
+    return mark ? look::kAccent : Color{0.55f, 0.57f, 0.6f, 1};
+  });
+  return centred;
+}
+
+void buildKnob(World& world, PlayerParts& p) {
+  SceneObject& stage = world.createObject("ZoomKnobStage");
+  stage.transform().setPosition(kKnobStage);
+  SceneObject& cameraObject = stage.createChild("UICamera");
+  Camera& camera = cameraObject.add<Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = kStageHalfHeight;
+  camera.depth = 2;
+  camera.clearFlags = CameraClear::DepthOnly;
+  camera.cullingMask = bit(kKnobLayer);
+  camera.nearClipPlane = 0.1f;
+  camera.farClipPlane = 20;
+  p.controls->foreGroundCamera = ref(camera);
+
+  SceneObject& housing = stage.createChild("KnobHousing");
+  housing.transform().setLocalPosition(kKnobAt + Vec3(0, 0, 1.0f));
+  MeshRenderer& box = show(housing, boxMesh({kKnobWidth + 0.5f, 2 * kKnobRadius + 0.6f, 0.4f}), look::kPanel);
+  box.material.lit = false;
+  box.material.fogged = false;
+
+  SceneObject& knob = stage.createChild("zoomKnob");
+  knob.transform().setLocalPosition(kKnobAt);
+  // The knob's own z axis is its axle, across the screen; it rests at 350 degrees about it.
+  knob.transform().setLocalEulerAngles({0, 90, kKnobRest});
+  MeshRenderer& wheel = show(knob, knobMesh(), {1, 1, 1, 1});
+  wheel.material.fogged = false;
+  wheel.material.emission = 0.35f;
+  knob.add<SphereCollider>().radius = kKnobRadius + 0.15f;
+  KnobMoving& moving = knob.add<KnobMoving>();
+  moving.keys = kKnobBands;
+  setLayerBelow(stage, kKnobLayer);
+}
+
+}  // namespace
+
+SceneObject& buildShooting(Scene& scene, SceneObject& hudCanvas, GameMode) {
+  World& world = scene.world();
+  PlayerParts parts = buildPlayer(world);
+  buildControls(world, hudCanvas, parts);
+  buildKnob(world, parts);
+  buildActionCamera(scene, *parts.player);
+  return *parts.player;
+}
 
 }  // namespace ds::scenes
