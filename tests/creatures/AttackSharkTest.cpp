@@ -81,6 +81,18 @@ TEST_F(AttackSharkTest, AWaveOfThreeSpansTenSecondsAndAKillBetweenHidesTheIconUn
   EXPECT_EQ(listed(), 2u) << "no fourth";
 }
 
+TEST_F(AttackSharkTest, ASharkWithNoTargetSwimsButNeverStrikes) {
+  loadHunt();
+  spawner->targetPlayer = {};
+  spawner->spawnAttackShark();
+  AttackSharkMoving& shark = *spawner->totalAttackSharks.back()->get<AttackSharkMoving>();
+  const Vec3 from = shark.transform().position();
+  seconds(1);
+  EXPECT_FALSE(shark.distanceReached) << "its distance keeps its first value, which is under 35";
+  EXPECT_EQ(deathSounds(), 0);
+  EXPECT_GT(glm::distance(shark.transform().position(), from), 20.0f);
+}
+
 TEST_F(AttackSharkTest, WaveSizesAreOneToThreeAndAnyOtherCountSendsNone) {
   loadHunt({0, 0, -100000});
   struct Case {
