@@ -108,6 +108,19 @@ TEST_F(HudSessionTest, SurviveSaysBulletsOverWithoutTheTrailingBlank) {
   EXPECT_EQ(text("ContinueText"), "+3 Bullets");
 }
 
+TEST_F(HudSessionTest, ASurviveResultCountsWholeSecondsOnly) {
+  startSurvive();
+  step(2);
+  ok(R"({"cmd":"set","component":"SurviveGameManger","field":"timer","value":59.9})");
+  for (int i = 0; i < 3; ++i) miss();
+  tap("noThanksButton");
+  EXPECT_TRUE(shown("gameOverPanel"));
+  EXPECT_EQ(text("currentTime"), "59");
+  EXPECT_EQ(text("bestTime"), "59");
+  EXPECT_EQ(ok(R"({"cmd":"prefs","key":"SS"})")["value"].get<int>(), 59);
+  EXPECT_EQ(timeScale(), 1);
+}
+
 TEST_F(HudSessionTest, TheScoreCatchesUpWhenItsPopUpLands) {
   startHunt();
   step(2);
