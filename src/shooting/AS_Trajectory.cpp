@@ -13,73 +13,73 @@ namespace ds {
 namespace {
 
 constexpr float kProbeLength = 1.0f;
-// How far past its unit length a probe is taken to reach, and how far outside a collider's box a
-// hit is taken to be possible: far more than the ray test's own tolerances, so that a step passed
-// over could never have found anything.
+// How far from its start a probe is taken to reach, and how far outside a collider's box a hit is
+// taken to be possible: more than the ray test's own tolerances, so that a step passed over could
+// never have found anything.
 constexpr float kProbeReach = 1.01f;
 constexpr float kBoxMargin = 0.1f;
 constexpr int kBlockSteps = 64;
+// A bound on how far the stepped path (in floats) can stray from its exact curve, per step and per
+// unit of distance: a few times the rounding of the three additions each step makes.
+constexpr double kDriftPerStep = 4.0e-7;
 
 struct Box {
   Vec3 lo{INFINITY};
   Vec3 hi{-INFINITY};
-  void add(const Vec3& p) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
   bool overlaps(const Box& o) const {
     return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z && o.lo.z <= hi.z;
   }
+  bool holds(const Vec3& p) const {
+    return lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y && lo.z <= p.z && p.z <= hi.z;
+  }
 };
 
-// Whether the segment from a to b passes through the box (slab test).
-bool segmentTouches(const Vec3& a, const Vec3& b, const Box& box) {
-  const Vec3 d = b - a;
-  float t0 = 0.0f;
-  float t1 = 1.0f;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-12f) {
-      if (a[i] < box.lo[i] || a[i] > box.hi[i]) return false;
-      continue;
+// The stepped path in closed form: point n lies at p0 + a n + b n^2 (a = v dt - w dt^2 / 2,
+// b = (g + w) dt^2 / 2), up to the drift of stepping it in floats. Blocks of the path are bounded
+// from this without stepping through them, so only the part of the path that comes near a target
+// is ever stepped.
+class PathCurve {
+ public:
+  PathCurve(const TrajectoryShot& shot, float dt) : p0_(shot.start) {
+    const glm::dvec3 v(shot.velocity), g(shot.gravity), w(shot.wind);
+    const double t = dt;
+    a_ = v * t - 0.5 * w * t * t;
+    b_ = 0.5 * (g + w) * t * t;
+    const double n = shot.steps;
+    const double stepMax = glm::length(v) * t + n * glm::length(g + w) * t * t + glm::length(g) * t * t;
+    farthest_ = glm::length(p0_) + n * stepMax;
+    stepMax_ = stepMax;
+  }
+
+  // Every point from index `first` to `last` lies in this box, grown by `grow`.
+  Box bounds(int first, int last, float grow) const {
+    const double drift = kDriftPerStep * last * (farthest_ + last * stepMax_) + 0.01;
+    Box box;
+    for (int axis = 0; axis < 3; ++axis) {
+      double lo = std::min(at(axis, first), at(axis, last));
+      double hi = std::max(at(axis, first), at(axis, last));
+      if (b_[axis] != 0) {
+        const double vertex = -a_[axis] / (2 * b_[axis]);
+        if (vertex > first && vertex < last) {
+          lo = std::min(lo, at(axis, vertex));
+          hi = std::max(hi, at(axis, vertex));
+        }
+      }
+      box.lo[axis] = static_cast<float>(lo - drift - grow);
+      box.hi[axis] = static_cast<float>(hi + drift + grow);
     }
-    const float inv = 1.0f / d[i];
-    float ta = (box.lo[i] - a[i]) * inv;
-    float tb = (box.hi[i] - a[i]) * inv;
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
+    return box;
   }
-  return true;
-}
 
-// The probes of the path: from each point toward the next, one unit (and a little) long.
-struct Path {
-  std::vector<Vec3> points;  // steps + 1 points
-  std::vector<Vec3> reach;   // where the probe from points[i] could reach
-  Box bounds;
+ private:
+  double at(int axis, double n) const { return p0_[axis] + a_[axis] * n + b_[axis] * n * n; }
+
+  glm::dvec3 p0_;
+  glm::dvec3 a_{0.0};
+  glm::dvec3 b_{0.0};
+  double farthest_ = 0;
+  double stepMax_ = 0;
 };
-
-Path tracePath(const TrajectoryShot& shot, float dt) {
-  Path path;
-  path.points.reserve(static_cast<size_t>(shot.steps) + 1);
-  path.reach.reserve(static_cast<size_t>(shot.steps));
-  Vec3 p = shot.start;
-  Vec3 v = shot.velocity;
-  path.points.push_back(p);
-  for (int i = 0; i < shot.steps; ++i) {
-    const Vec3 next = advanceTrajectory(p, v, shot, dt);
-    const Vec3 d = next - p;
-    const float len = glm::length(d);
-    const Vec3 end = len > 0 ? p + d * (kProbeReach / len) : p;
-    path.reach.push_back(end);
-    path.bounds.add(p);
-    path.bounds.add(end);
-    path.points.push_back(next);
-    p = next;
-  }
-  return path;
-}
 
 // The colliders a probe could report: seen, on a probed layer, with a receiver on their object.
 std::vector<Box> receiverBoxes(World& world, const Box& within) {
@@ -96,6 +96,31 @@ std::vector<Box> receiverBoxes(World& world, const Box& within) {
     }
   });
   return boxes;
+}
+
+// The boxes near each block of steps, grown by a probe's reach so that a step needs a probe only
+// when its start point lies inside one.
+struct NearBlocks {
+  std::vector<std::vector<Box>> near;  // per block
+  int lastStep = -1;                   // the last step that may need a probe
+};
+
+NearBlocks nearBlocks(const PathCurve& curve, int steps, const std::vector<Box>& boxes) {
+  NearBlocks out;
+  const int blocks = (steps + kBlockSteps - 1) / kBlockSteps;
+  out.near.resize(static_cast<size_t>(blocks));
+  for (int k = 0; k < blocks; ++k) {
+    const int first = k * kBlockSteps;
+    const int last = std::min(first + kBlockSteps, steps) - 1;
+    const Box block = curve.bounds(first, last, kProbeReach);
+    for (const Box& box : boxes) {
+      if (!box.overlaps(block)) continue;
+      out.near[static_cast<size_t>(k)].push_back(
+          Box{box.lo - Vec3(kProbeReach), box.hi + Vec3(kProbeReach)});
+      out.lastStep = last;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -140,35 +165,29 @@ TrajectoryResult predictTrajectory(World& world, PhysicsWorld& physics, const Tr
   const float speed = glm::length(shot.velocity);
   if (!(speed > 0) || !std::isfinite(speed) || shot.steps <= 0) return result;
   const PhysicsWorld::RayBatch batch(physics);  // nothing moves while the path is probed
-  const Path path = tracePath(shot, 1.0f / speed);
-  const std::vector<Box> boxes = receiverBoxes(world, path.bounds);
+  const float dt = 1.0f / speed;
+  const PathCurve curve(shot, dt);
+  const std::vector<Box> boxes = receiverBoxes(world, curve.bounds(0, shot.steps - 1, kProbeReach));
   if (boxes.empty()) return result;
+  const NearBlocks blocks = nearBlocks(curve, shot.steps, boxes);
 
-  std::vector<const Box*> near;
+  // The path is stepped exactly as the probing of every step does it, but only as far as the last
+  // step near a target, and probed only where a target's box is within a probe's reach.
   std::vector<RayHit> scratch;
-  for (int first = 0; first < shot.steps; first += kBlockSteps) {
-    const int last = std::min(first + kBlockSteps, shot.steps);
-    Box block;
-    for (int i = first; i < last; ++i) {
-      block.add(path.points[static_cast<size_t>(i)]);
-      block.add(path.reach[static_cast<size_t>(i)]);
-    }
-    near.clear();
-    for (const Box& box : boxes)
-      if (box.overlaps(block)) near.push_back(&box);
-    if (near.empty()) continue;
-    for (int i = first; i < last; ++i) {
-      const Vec3& from = path.points[static_cast<size_t>(i)];
-      const Vec3& reach = path.reach[static_cast<size_t>(i)];
-      if (std::none_of(near.begin(), near.end(), [&](const Box* box) { return segmentTouches(from, reach, *box); }))
-        continue;
+  Vec3 p = shot.start;
+  Vec3 v = shot.velocity;
+  for (int i = 0; i <= blocks.lastStep; ++i) {
+    const Vec3 next = advanceTrajectory(p, v, shot, dt);
+    const auto& near = blocks.near[static_cast<size_t>(i / kBlockSteps)];
+    if (std::any_of(near.begin(), near.end(), [&](const Box& box) { return box.holds(p); })) {
       ++result.probes;
-      if (auto found = probeTrajectory(physics, from, path.points[static_cast<size_t>(i) + 1], scratch)) {
+      if (auto found = probeTrajectory(physics, p, next, scratch)) {
         found->step = i + 1;
         result.found = found;
         return result;
       }
     }
+    p = next;
   }
   return result;
 }

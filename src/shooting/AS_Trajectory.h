@@ -2,10 +2,11 @@
 // one unit, each probed with a one-unit ray for the first collider that carries a hit receiver.
 //
 // Two ways to the same answer. predictTrajectoryByProbes() probes every step, up to 6000 ray tests
-// in a bullet's first frame. predictTrajectory() first tests the whole path's bounds against the
-// receivers' colliders, then blocks of steps, and casts the very same probe only at steps whose
-// ray passes near one of them; elsewhere a probe could find nothing. It finds the same receiver
-// at the same point, for a small part of the cost.
+// in a bullet's first frame. predictTrajectory() bounds the whole path, then blocks of 64 steps,
+// from the path's closed form and tests those bounds against the receivers' colliders; it steps
+// the path only as far as the last block near one, and casts the very same probe only at steps
+// that start within a probe's reach of one. Elsewhere a probe could find nothing, so it finds the
+// same receiver at the same point, for a small part of the cost.
 #pragma once
 
 #include <cstdint>
