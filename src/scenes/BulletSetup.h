@@ -8,10 +8,23 @@
 
 namespace ds::scenes {
 
-// The template of the fired bullet, named "Bullets".
+// Physics layers of the bullet's ray tests. The hit ray skips layers 2, 4, 26, 27 and 29; the
+// detections and the prediction skip layer 2 only.
+inline constexpr int kIgnoreRaycastLayer = 2;  // seen by no ray of the bullet: the bullet and its effects
+inline constexpr int kBulletsPassLayer = 4;    // bullets fly through it but still detect targets on it
+inline constexpr int kActionCameraLayer = 11;  // the action camera's own collision tests pass it by
+
+// How far behind the bullet the action camera starts from; it follows at a fifth of this.
+inline constexpr float kActionCameraLength = 10.0f;
+
+// The template of the fired bullet, named "Bullets": a falling body (so its path is predicted and
+// it homes on the first shark on it), its model and trail, and a burst of sand and bubbles where
+// it strikes anything that is not a detected target.
 TemplateRef bulletTemplate();
 
-// The action camera's object, "ActionCamera", with its camera disabled until a shot takes over.
+// The action camera's object, "ActionCamera", with its camera disabled until a shot takes over, a
+// spot light that goes with it, and the bullet-follow preset first in its list. It hands the view
+// back to the player's "FPSCamera" and to the scene's "UICamera" when those exist by then.
 SceneObject& buildActionCamera(Scene& scene, SceneObject& player);
 
 }  // namespace ds::scenes
