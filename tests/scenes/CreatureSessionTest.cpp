@@ -55,9 +55,12 @@ TEST_F(CreatureSessionTest, HuntThreeKillsSendAnAttackSharkThatStrikesAndBringsT
   }
   EXPECT_EQ(get("GameUI", "GameUI", "score").get<int>(), 15);
   EXPECT_TRUE(shown("dangerIcon"));
-  // The first third kill of an installation explains the attack, with play paused.
+  // The first third kill of an installation explains the attack, with play paused; the help
+  // screen covers the icon like every panel that interrupts play.
   ASSERT_TRUE(shown("helpScreen"));
+  EXPECT_FALSE(send(R"({"cmd":"tap","object":"dangerIcon"})").value("ok", true)) << "covered";
   tap("gotItButton");
+  EXPECT_TRUE(tap("dangerIcon")["clicked"].get<bool>()) << "in play it is on top";
 
   // Left alone, the first attack shark comes all the way in and strikes.
   const std::string shark = idOf(tagged("Attack").front());
