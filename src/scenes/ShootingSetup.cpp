@@ -28,6 +28,7 @@
 #include "scenes/BulletSetup.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Widgets.h"
+#include "shooting/AS_ActionCamera.h"
 #include "shooting/FPSController.h"
 #include "shooting/FPSInputControllerMobile.h"
 #include "shooting/Gun.h"
@@ -54,10 +55,11 @@ const std::vector<int> kKnobBands = {1, 2, 3, 4, 5, 6, 7};
 // 1280 x 720 design size a unit is 72 pixels.
 const Vec3 kKnobStage{0.0f, -2000.0f, 0.0f};
 constexpr float kStageHalfHeight = 5.0f;
-const Vec3 kKnobAt{6.875f, 2.22f, 6.0f};  // the right edge above the zoom control, at 16:9
-constexpr float kKnobRadius = 0.85f;
-constexpr float kKnobWidth = 0.8f;
-constexpr float kKnobRest = 350.0f;       // degrees about its axle: the widest zoom step
+const Vec3 kKnobAt{6.875f, 1.6f, 6.0f};  // the right edge above the zoom control, at 16:9
+constexpr float kKnobRadius = 0.7f;
+constexpr float kKnobWidth = 0.7f;
+constexpr float kKnobAxleYaw = 65.0f;    // the axle runs across the screen, turned 25 degrees toward us
+constexpr float kKnobRest = 350.0f;      // degrees about its axle: the widest zoom step
 
 void setLayerBelow(SceneObject& o, int layer) {
   o.setLayer(layer);
@@ -190,11 +192,13 @@ struct PlayerParts {
   Camera* gunView = nullptr;
   Gun* gun = nullptr;
   FPSInputControllerMobile* controls = nullptr;
+  Camera* ui = nullptr;  // the interface camera of the knob and the scope
 };
 
 Gun& buildRifle(SceneObject& gunView, World& world) {
   SceneObject& o = gunView.createChild("Gun");
-  o.transform().setLocalPosition({0.2f, -0.22f, 0.3f});
+  o.transform().setLocalPosition({0.24f, -0.27f, 0.5f});
+  o.transform().setLocalEulerAngles({0, -4, 0});  // the muzzle toward the middle of the view
   const RifleParts parts = addRifleModel(o);
   parts.muzzle->setName("MuzzlePoint");
   SceneObject& shellSpawn = parts.bolt->parent()->createChild("ShellSpawn");
@@ -259,32 +263,6 @@ PlayerParts buildPlayer(World& world) {
 
 // --- the controls on the screen -------------------------------------------------------------------------
 
-// The scope: a clear disc as tall as the screen with black beyond it at the sides, and the red
-// posts of the cross hair inside. It is the gun's overlay too, so it shows exactly while zoomed.
-SceneObject& buildScope(SceneObject& canvas) {
-  SceneObject& scope = cover(canvas, "zoomBackground");
-  Image& lens = control(scope, "Scope", {0.5f, 0.5f}, {0, 0}, {720, 720}).add<Image>();
-  lens.setTexture(scopeTexture());
-  lens.raycastTarget = false;
-  for (const bool left : {true, false}) {
-    SceneObject& shade = scope.createChild(left ? "LeftShade" : "RightShade");
-    RectTransform& rt = shade.add<RectTransform>();
-    rt.anchorMin = {left ? 0.0f : 0.5f, 0.0f};
-    rt.anchorMax = {left ? 0.5f : 1.0f, 1.0f};
-    rt.pivot = {left ? 0.0f : 1.0f, 0.5f};
-    rt.sizeDelta = {-360, 0};  // up to the disc's edge
-    Image& black = shade.add<Image>();
-    black.color = {0, 0, 0, 1};
-    black.raycastTarget = false;
-  }
-  Image& posts = control(scope, "CrossHair", {0.5f, 0.5f}, {0, 0}, {120, 120}).add<Image>();
-  posts.setTexture(crossHairTexture());
-  posts.color = {1.0f, 0.25f, 0.2f, 0.9f};
-  posts.raycastTarget = false;
-  scope.setActive(false);
-  return scope;
-}
-
 SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std::string& caption, Vec2 position,
                          float size, Color color, std::function<void()> onClick) {
   SceneObject& b = button(canvas, name, caption, {1.0f, 0.0f}, position, {size, size}, color, std::move(onClick));
@@ -292,9 +270,9 @@ SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std
   return b;
 }
 
-// The controls sit on a canvas of their own under the display's: the panels that interrupt play
-// (pause, help, the revive offer, game over) then cover them and keep their taps.
-SceneObject& buildControls(World& world, SceneObject& hudCanvas, PlayerParts& p) {
+// The fire and zoom controls sit on a canvas of their own under the display's: the panels that
+// interrupt play (pause, help, the revive offer, game over) then cover them and keep their taps.
+void buildControls(World& world, SceneObject& hudCanvas, PlayerParts& p) {
   SceneObject& canvasObject = world.createObject("ShootingCanvas");
   Canvas& canvas = canvasObject.add<Canvas>();
   if (const Canvas* hud = hudCanvas.get<Canvas>()) {
@@ -307,40 +285,69 @@ SceneObject& buildControls(World& world, SceneObject& hudCanvas, PlayerParts& p)
   }
   canvasObject.add<RectTransform>();
 
-  SceneObject& scope = buildScope(canvasObject);
-  p.controls->zoomUIBackImage = ref(scope);
-  p.gun->zoomLence = ref(scope);
-
   const Ref<FPSInputControllerMobile> controls = ref(p.controls);
   roundButton(canvasObject, "fireButton", "FIRE", {-50, 50}, 190, look::kAccent, [controls] {
     if (FPSInputControllerMobile* c = controls.get()) c->fireButtonClicked();
   });
-  roundButton(canvasObject, "zoomButton", "ZOOM", {-85, 280}, 120, look::kQuiet, [controls] {
+  roundButton(canvasObject, "zoomButton", "ZOOM", {-85, 265}, 120, look::kQuiet, [controls] {
     if (FPSInputControllerMobile* c = controls.get()) c->zoomButtonClicked();
   });
-  return canvasObject;
 }
 
-// The zoom knob: a ridged thumbwheel turning about an axle that runs across the screen, in a dark
-// housing, with an orange mark on one ridge.
+// --- the interface camera's stage: the scope and the zoom knob --------------------------------------------
+
+// A flat picture facing the interface camera.
+MeshRenderer& card(SceneObject& parent, const char* name, Vec2 size, Vec3 at, Color color, TextureRef texture = {}) {
+  SceneObject& o = parent.createChild(name);
+  o.transform().setLocalPosition(at);
+  Mesh quad;
+  const Vec2 h = size * 0.5f;
+  addQuad(quad, {-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}, {0, 0, -1});
+  MeshRenderer& r = show(o, std::move(quad), color);
+  r.material.texture = std::move(texture);
+  r.material.blend = r.material.texture || color.a < 1 ? BlendMode::Transparent : BlendMode::Opaque;
+  r.material.lit = false;
+  r.material.fogged = false;
+  return r;
+}
+
+// The scope: a clear disc as tall as the screen with black beyond it at the sides, and the red
+// posts of the cross hair. It is the gun's overlay too, so it shows exactly while zoomed. It is
+// drawn by the interface camera behind the knob, so the knob stays in sight and in reach.
+SceneObject& buildScope(SceneObject& stage) {
+  SceneObject& scope = stage.createChild("zoomBackground");
+  scope.transform().setLocalPosition({0, 0, 12});
+  const float h = 2 * kStageHalfHeight;
+  card(scope, "Scope", {h, h}, {0, 0, 0}, {1, 1, 1, 1}, scopeTexture());
+  // Wide enough for any phone held sideways.
+  card(scope, "LeftShade", {4 * h, h}, {-2.5f * h, 0, 0}, {0, 0, 0, 1});
+  card(scope, "RightShade", {4 * h, h}, {2.5f * h, 0, 0}, {0, 0, 0, 1});
+  card(scope, "CrossHair", {h / 6, h / 6}, {0, 0, -0.1f}, {1.0f, 0.25f, 0.2f, 0.9f}, crossHairTexture());
+  scope.setActive(false);
+  return scope;
+}
+
+// The zoom knob: a ridged thumbwheel turning about an axle that runs across the screen, turned a
+// little toward the player so its face shows, with an orange mark on one ridge.
 Mesh knobMesh() {
   Mesh wheel = cylinderMesh(kKnobRadius, kKnobWidth, 24);
   for (int i = 0; i < 12; ++i) {
     glm::mat4 m = glm::rotate(glm::mat4(1.0f), static_cast<float>(i) * 30.0f * kDeg2Rad, glm::vec3(0, 0, 1));
     m = glm::translate(m, glm::vec3(0, kKnobRadius, kKnobWidth / 2));
-    appendMesh(wheel, boxMesh({0.14f, 0.12f, kKnobWidth * 0.9f}), m);
+    appendMesh(wheel, boxMesh({0.14f, 0.1f, kKnobWidth * 0.9f}), m);
   }
   Mesh centred;
   appendMesh(centred, wheel, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -kKnobWidth / 2)));
   flatShade(centred);
-  paintMesh(centred, [](Vec3 at, Vec3) {
-    const bool mark = at.y > kKnobRadius && std::abs(at.x) < 0.08f;
-    return mark ? look::kAccent : Color{0.55f, 0.57f, 0.6f, 1};
+  paintMesh(centred, [](Vec3 at, Vec3 normal) {
+    if (std::abs(normal.z) > 0.9f) return Color{0.3f, 0.33f, 0.38f, 1};  // the wheel's face
+    if (std::hypot(at.x, at.y) < kKnobRadius + 0.005f) return Color{0.12f, 0.13f, 0.15f, 1};
+    return at.y > 0 && std::abs(at.x) < 0.08f ? look::kAccent : Color{0.72f, 0.74f, 0.78f, 1};
   });
   return centred;
 }
 
-void buildKnob(World& world, PlayerParts& p) {
+void buildKnobStage(World& world, PlayerParts& p) {
   SceneObject& stage = world.createObject("ZoomKnobStage");
   stage.transform().setPosition(kKnobStage);
   SceneObject& cameraObject = stage.createChild("UICamera");
@@ -352,24 +359,23 @@ void buildKnob(World& world, PlayerParts& p) {
   camera.cullingMask = bit(kKnobLayer);
   camera.nearClipPlane = 0.1f;
   camera.farClipPlane = 20;
-  p.controls->foreGroundCamera = ref(camera);
+  p.ui = &camera;
 
-  SceneObject& housing = stage.createChild("KnobHousing");
-  housing.transform().setLocalPosition(kKnobAt + Vec3(0, 0, 1.0f));
-  MeshRenderer& box = show(housing, boxMesh({kKnobWidth + 0.5f, 2 * kKnobRadius + 0.6f, 0.4f}), look::kPanel);
-  box.material.lit = false;
-  box.material.fogged = false;
+  SceneObject& scope = buildScope(stage);
+  p.controls->zoomUIBackImage = ref(scope);
+  p.gun->zoomLence = ref(scope);
 
+  card(stage, "KnobHousing", {kKnobWidth + 0.8f, 2 * kKnobRadius + 0.4f}, kKnobAt + Vec3(0, 0, 1.5f),
+       {0.06f, 0.11f, 0.24f, 1});
   SceneObject& knob = stage.createChild("zoomKnob");
   knob.transform().setLocalPosition(kKnobAt);
-  // The knob's own z axis is its axle, across the screen; it rests at 350 degrees about it.
-  knob.transform().setLocalEulerAngles({0, 90, kKnobRest});
+  // The knob's own z axis is its axle; it rests at 350 degrees about it.
+  knob.transform().setLocalEulerAngles({0, kKnobAxleYaw, kKnobRest});
   MeshRenderer& wheel = show(knob, knobMesh(), {1, 1, 1, 1});
+  wheel.material.lit = false;
   wheel.material.fogged = false;
-  wheel.material.emission = 0.35f;
-  knob.add<SphereCollider>().radius = kKnobRadius + 0.15f;
-  KnobMoving& moving = knob.add<KnobMoving>();
-  moving.keys = kKnobBands;
+  knob.add<SphereCollider>().radius = kKnobRadius + 0.2f;
+  knob.add<KnobMoving>().keys = kKnobBands;
   setLayerBelow(stage, kKnobLayer);
 }
 
@@ -379,8 +385,13 @@ SceneObject& buildShooting(Scene& scene, SceneObject& hudCanvas, GameMode) {
   World& world = scene.world();
   PlayerParts parts = buildPlayer(world);
   buildControls(world, hudCanvas, parts);
-  buildKnob(world, parts);
-  buildActionCamera(scene, *parts.player);
+  buildKnobStage(world, parts);
+  // The bullet cam gives the view back to these two when it is done.
+  SceneObject& action = buildActionCamera(scene, *parts.player);
+  if (AS_ActionCamera* camera = action.get<AS_ActionCamera>()) {
+    if (!camera->FPSCamera) camera->FPSCamera = ref(parts.view);
+    if (!camera->UICamera) camera->UICamera = ref(parts.ui);
+  }
   return *parts.player;
 }
 
