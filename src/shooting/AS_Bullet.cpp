@@ -1,6 +1,7 @@
 #include "shooting/AS_Bullet.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "creatures/SurviveShark.h"
 #include "frontend/SoundManager.h"
@@ -271,7 +272,8 @@ void AS_Bullet::trajectoryPrediction() {
   shot.velocity = initialVelocity_;
   shot.gravity = physics->gravity();
   shot.wind = WindSpeed;
-  shot.steps = static_cast<int>(std::clamp(DetectorLength, 0.0f, 1.0e7f));
+  // A path of ten million units leaves any sea; a bad length predicts nothing.
+  shot.steps = std::isfinite(DetectorLength) ? static_cast<int>(std::clamp(DetectorLength, 0.0f, 1.0e7f)) : 0;
   const TrajectoryResult result = predictTrajectory(world(), *physics, shot);
   if (!result.found) return;
   const TrajectoryHit& found = *result.found;

@@ -19,7 +19,9 @@
 #include "shooting/AS_ActionCamera.h"
 #include "shooting/AS_Bullet.h"
 #include "shooting/AS_BulletHiter.h"
+#include "shooting/AS_DamageReceiver.h"
 #include "shooting/Hit_Body.h"
+#include "shooting/Hit_Head.h"
 #include "shooting/ShootingFixture.h"
 
 namespace ds::test {

@@ -141,6 +141,65 @@ TEST_F(BulletTest, HomingCatchesAnAttackSharkSwimmingAcrossTheLineOfFire) {
   }
 }
 
+// What the receiver does with a detected hit: the damage hand-off, the hit sound at the wound at
+// no less than half pitch in slow motion, and the decay effect left there.
+class DamageLog : public AS_DamageReceiver {
+  DS_COMPONENT(DamageLog)
+ public:
+  int damage = 0, suffix = -1;
+  float distance = 0;
+  void ApplyDamage(int d, Vec3, float dist, int s) override {
+    damage = d;
+    distance = dist;
+    suffix = s;
+  }
+};
+
+TEST_F(BulletTest, ADetectedHitHandsOnTheDamageSoundsAtTheWoundAndLeavesItsDecay) {
+  open<RecordingPreset>(1);
+  SceneObject& target = world.createObject("Shark");
+  target.setTag("Shark");
+  target.transform().setPosition(kOnThePath);
+  target.add<SphereCollider>().radius = 1.5f;
+  Hit_Head& head = target.add<Hit_Head>();
+  head.Sounds = {AudioClip::fromSamples("bite", std::vector<int16_t>(22050, 1000), 1, 22050, world.log())};
+  int decays = 0;
+  head.DecayFX = makeTemplate("Wound", [&decays](SceneObject&) { ++decays; });
+  DamageLog& damage = target.add<DamageLog>();
+  rig.camera->SlowmotionNow(0.2f, 100);
+  AS_Bullet& shot = fire(Vec3(0.0f), kAhead);
+  ASSERT_TRUE(stepUntil([&] { return shot.hited(); }));
+  EXPECT_EQ(recorder().count("TargetHited Shark"), 1);
+  EXPECT_EQ(damage.damage, 30);
+  EXPECT_EQ(damage.suffix, 2);
+  EXPECT_NEAR(damage.distance, 298.5f, 1.0f);
+  EXPECT_EQ(decays, 1);
+  SceneObject* sound = world.find("SoundHit");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_LT(glm::distance(sound->transform().position(), target.transform().position()), 1.6f);
+  ASSERT_NE(sound->get<AudioSource>(), nullptr);
+  EXPECT_TRUE(sound->get<AudioSource>()->isPlaying());
+  EXPECT_FLOAT_EQ(timeScale(), 0.2f);
+  EXPECT_FLOAT_EQ(sound->get<AudioSource>()->pitch, 0.5f);
+}
+
+TEST_F(BulletTest, WithoutAPresetABulletStillHitsButNoSharkDies) {
+  open(1);
+  rig.camera->ActionPresets.clear();
+  SceneObject& target = shark("Shark", kOnThePath);
+  AS_Bullet& shot = fire(Vec3(0.0f), kAhead);
+  frames(1);
+  EXPECT_EQ(shot.targetLocked(), &target);
+  EXPECT_FALSE(rig.camera->InAction);
+  ASSERT_TRUE(stepUntil([&] { return shot.hited(); }));
+  seconds(1);
+  EXPECT_FALSE(shot.targetdetected());
+  EXPECT_FALSE(dead<SharkMoving>(target));
+  EXPECT_EQ(ui().score, 0);
+  EXPECT_FALSE(ui().hitted);
+  EXPECT_EQ(impacts, 1);
+}
+
 // --- Survive ---------------------------------------------------------------------------------------
 
 TEST_F(BulletTest, InSurviveTheBulletKillsSurviveSharksAndAnyOtherHitCostsALife) {
