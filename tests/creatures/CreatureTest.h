@@ -93,7 +93,7 @@ class CreatureTest : protected SceneScript, public WorldTest {
   int deathSounds() const { return static_cast<int>(playerSource->playCount()); }
   const std::string& offerHeadline() const { return ui->gameoverText->text; }
   const std::string& offerReward() const { return ui->ContinueText->text; }
-  bool fogIsRed() { return world.activeScene().fogColor == Color(1, 0, 0, 1); }
+  bool fogIsRed() { return world.activeScene().fogColor == Color{1, 0, 0, 1}; }
 
   std::unique_ptr<SettingsStore> prefs;
   PhysicsWorld& physics;
