@@ -88,6 +88,9 @@ class AS_ActionCamera : public Component {
   void onStart() override;
   void onFrame() override;
   void onPhysicsStep() override;
+  // Fields by their names, and the operations. The driver passes one argument at most: the slow
+  // motions take their length from SlowTimeDuration, SetPosition places the camera at
+  // cameraPosition, SetLookAtPosition and SetPositionDistance work from lookAtPosition.
   void visit(FieldVisitor& v) override;
 
  private:
