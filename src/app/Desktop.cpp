@@ -42,7 +42,9 @@ std::unique_ptr<Desktop> Desktop::open(const Options& options, std::string& erro
 bool Desktop::attach(Game& game, std::string& error) {
   game_ = &game;
   World& world = game.world();
-  renderer_ = &world.addSystem(std::make_unique<GlRenderer>(world, *window_));
+  RendererOptions drawing;
+  drawing.keepLastFrame = game.options().driver;  // the driver saves frames; play only shows them
+  renderer_ = &world.addSystem(std::make_unique<GlRenderer>(world, *window_, drawing));
   if (!renderer_->ready()) {
     error = "the renderer's shaders did not build on " + window_->glRenderer();
     return false;

@@ -12,11 +12,10 @@ namespace {
 
 using test::Rgb;
 using test::WindowTest;
+using test::water;
 
 bool reddish(Rgb c) { return c.r > 120 && c.r > c.g + 60 && c.r > c.b + 60; }
 bool bluish(Rgb c) { return c.b > c.r + 60 && c.b > c.g; }
-// The water: the fog colour (0, 190, 240), a little darker low on the screen.
-bool water(Rgb c) { return c.r < 40 && c.g > 110 && c.b > 150 && c.b > c.g; }
 
 class RendererTest : public WindowTest {};
 

@@ -19,6 +19,7 @@
 #include "platform/render/gl/GlWindow.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
+#include "window/Pictures.h"
 #include "window/Xvfb.h"
 
 namespace ds::test {
@@ -28,10 +29,6 @@ inline SceneCatalog reefScene() {
   catalog.add("Reef", nullptr);
   return catalog;
 }
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
 
 class WindowTest : public WorldTest {
  protected:
@@ -93,11 +90,7 @@ class WindowTest : public WorldTest {
   }
 
   // The pixel under a world point as the main camera sees it.
-  static Rgb pixel(const Screenshot& shot, int x, int yFromTop) {
-    uint8_t c[3];
-    shot.at(x, yFromTop, c);
-    return Rgb{c[0], c[1], c[2]};
-  }
+  static Rgb pixel(const Screenshot& shot, int x, int yFromTop) { return pixelOf(shot, x, yFromTop); }
   Rgb pixelAt(const Screenshot& shot, const Vec3& worldPoint) const {
     const Vec3 s = mainCamera->worldToScreenPoint(worldPoint);
     return pixel(shot, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));

@@ -34,7 +34,7 @@ void Collider::onDestroy() {
 
 void Collider::visitCommon(FieldVisitor& v) {
   v.field("center", center);
-  visitEnabled(v, *this);
+  physics::visitEnabled(v, *this);
 }
 
 }  // namespace ds

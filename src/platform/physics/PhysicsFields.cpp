@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace ds {
+namespace ds::physics {
 
 void visitEnabled(FieldVisitor& v, Component& component) {
   Component* c = &component;
@@ -14,4 +14,4 @@ void visitEnabled(FieldVisitor& v, Component& component) {
                                       }});
 }
 
-}  // namespace ds
+}  // namespace ds::physics

@@ -3,9 +3,9 @@
 
 #include "platform/core/Component.h"
 
-namespace ds {
+namespace ds::physics {
 
 // Lists a component's enabled switch as the field "enabled".
 void visitEnabled(FieldVisitor& v, Component& component);
 
-}  // namespace ds
+}  // namespace ds::physics

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -117,7 +118,11 @@ GlRenderer::Impl::~Impl() {
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
-  if (!meshProgram.build(gl::kMeshVertex, gl::kMeshFragment, error)) return false;
+  // The commonest mesh variant, built now so that a driver that cannot build shaders says so at once.
+  if (!meshVariant(gl::kMeshLit | gl::kMeshFog)) {
+    error = "the mesh shader did not build";
+    return false;
+  }
   if (!particleProgram.build(gl::kParticleVertex, gl::kParticleFragment, error)) return false;
   if (!lineProgram.build(gl::kLineVertex, gl::kLineFragment, error)) return false;
   if (!backgroundProgram.build(gl::kBackgroundVertex, gl::kBackgroundFragment, error)) return false;
@@ -189,7 +194,7 @@ void GlRenderer::Impl::resizeTarget(int w, int h) {
 }
 
 GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
-    : world_(world), impl_(std::make_unique<Impl>(window, options)) {
+    : world_(world), impl_(std::make_unique<Impl>(world.log(), window, options)) {
   std::string error;
   impl_->ready = impl_->build(error);
   if (!impl_->ready) world.log().engine("renderer: the shaders did not build, nothing is drawn: " + error);
@@ -234,15 +239,23 @@ void GlRenderer::Impl::gather(World& world, Frame& frame) {
   frame.deltaTime = world.clock().deltaTime();
 }
 
+void GlRenderer::finish() const { glFinish(); }
+
 void GlRenderer::onRender(World& world) {
+  const auto began = std::chrono::steady_clock::now();
   Impl& d = *impl_;
   ++d.frameNumber;
   d.stats = Stats{};
   const int w = d.window.width(), h = d.window.height();
   if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
     input->setScreenSize(w, h);  // the model's cameras and canvases see the window as it is
-  d.resizeTarget(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+  if (d.options.keepLastFrame) {
+    d.resizeTarget(w, h);
+  } else {
+    d.targetWidth = w;
+    d.targetHeight = h;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, d.options.keepLastFrame ? d.fbo : 0);
   glViewport(0, 0, w, h);
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
@@ -274,12 +287,15 @@ void GlRenderer::onRender(World& world) {
   }
 
   if (d.options.present) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (d.options.keepLastFrame) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     d.window.swap();
   }
+  d.stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
 // --- one camera -----------------------------------------------------------------------------------
@@ -301,6 +317,7 @@ void GlRenderer::Impl::drawCamera(Camera& camera, Frame& frame) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
+  gatherLights(frame, camera.transform().position());
   drawMeshes(camera, frame, viewProjection, false);
   if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
   glEnable(GL_BLEND);
@@ -312,46 +329,85 @@ void GlRenderer::Impl::drawCamera(Camera& camera, Frame& frame) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::setLightUniforms(const Frame& frame, const Vec3& cameraPosition) {
-  gl::Program& p = meshProgram;
+void GlRenderer::Impl::gatherLights(const Frame& frame, const Vec3& cameraPosition) {
+  Lights& l = lights;
   // The water scatters light all round: a blue-green ambient from the fog colour.
   const Vec3 fog(frame.fog.r, frame.fog.g, frame.fog.b);
-  const Vec3 ambient = fog * 0.42f + Vec3(0.10f, 0.12f, 0.14f);
-  glUniform3f(p.at("uAmbient"), ambient.x, ambient.y, ambient.z);
+  l.ambient = fog * 0.42f + Vec3(0.10f, 0.12f, 0.14f);
   const Light* sun = nullptr;
   std::vector<const Light*> spots;
-  for (const Light* l : frame.lights) {
-    if (l->type == LightType::Sun) {
-      if (!sun || l->intensity > sun->intensity) sun = l;
+  for (const Light* light : frame.lights) {
+    if (light->type == LightType::Sun) {
+      if (!sun || light->intensity > sun->intensity) sun = light;
     } else {
-      spots.push_back(l);
+      spots.push_back(light);
     }
   }
-  if (sun) {
-    const Vec3 dir = sun->direction();
-    const float k = std::isfinite(sun->intensity) ? std::max(sun->intensity, 0.0f) : 0.0f;
-    glUniform3f(p.at("uSunDirection"), dir.x, dir.y, dir.z);
-    glUniform3f(p.at("uSunColor"), sun->color.r * k, sun->color.g * k, sun->color.b * k);
-  } else {
-    glUniform3f(p.at("uSunDirection"), 0, -1, 0);
-    glUniform3f(p.at("uSunColor"), 0, 0, 0);
-  }
+  const auto strength = [](const Light& light) {
+    return std::isfinite(light.intensity) ? std::max(light.intensity, 0.0f) : 0.0f;
+  };
+  l.sunDirection = sun ? sun->direction() : Vec3(0, -1, 0);
+  l.sunColor = sun ? Vec3(sun->color.r, sun->color.g, sun->color.b) * strength(*sun) : Vec3(0.0f);
   // The nearest spot lights, up to four.
   std::sort(spots.begin(), spots.end(), [&](const Light* a, const Light* b) {
     return glm::length(a->transform().position() - cameraPosition) < glm::length(b->transform().position() - cameraPosition);
   });
-  const int count = std::min(static_cast<int>(spots.size()), kMaxSpots);
-  glUniform1i(p.at("uSpotCount"), count);
-  for (int i = 0; i < count; ++i) {
-    const Light& l = *spots[static_cast<size_t>(i)];
+  l.spotCount = std::min(static_cast<int>(spots.size()), kMaxSpots);
+  for (int i = 0; i < l.spotCount; ++i) {
+    const Light& s = *spots[static_cast<size_t>(i)];
+    const float k = strength(s);
+    l.spotPosition[i] = s.transform().position();
+    l.spotDirection[i] = s.direction();
+    l.spotColor[i] = Vec3(s.color.r, s.color.g, s.color.b) * k;
+    l.spotShape[i] = Vec2(std::max(s.range, 0.001f), std::cos(std::clamp(s.spotAngle, 0.0f, 179.0f) * 0.5f * kDeg2Rad));
+  }
+}
+
+gl::Program* GlRenderer::Impl::meshVariant(unsigned features) {
+  auto it = meshVariants.find(features);
+  if (it != meshVariants.end()) return it->second.program ? &*it->second.program : nullptr;
+  MeshVariant& v = meshVariants[features];
+  auto program = std::make_unique<gl::Program>();
+  std::string error;
+  if (program->build(gl::meshVertexSource(features).c_str(), gl::meshFragmentSource(features).c_str(), error)) {
+    v.program = std::move(program);
+  } else if (!warned) {
+    warned = true;
+    log.engine("renderer: a mesh shader did not build, such meshes are not drawn: " + error);
+  }
+  return v.program ? &*v.program : nullptr;
+}
+
+// What a material's pixels need, as a mesh variant.
+unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured) const {
+  unsigned f = 0;
+  if (m.lit) f |= gl::kMeshLit | (static_cast<unsigned>(lights.spotCount) << gl::kMeshSpotShift);
+  if (textured) f |= gl::kMeshTextured;
+  if (m.lit && m.caustics) f |= gl::kMeshCaustics;
+  if (m.fogged) f |= gl::kMeshFog;
+  if (textured || m.blend != BlendMode::Opaque) f |= gl::kMeshCutout;
+  if (m.blend == BlendMode::Additive) f |= gl::kMeshAdditive;
+  if (m.swim > 0) f |= gl::kMeshSwim;
+  return f;
+}
+
+// The uniforms that stay the same for every mesh of one camera's pass, set once per program.
+void GlRenderer::Impl::preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye) {
+  glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
+  glUniform1f(p.at("uTime"), frame.time);
+  glUniform1i(p.at("uTexture"), 0);
+  glUniform1i(p.at("uCaustics"), 1);
+  setFogUniforms(p, frame, eye);
+  const Lights& l = lights;
+  glUniform3f(p.at("uAmbient"), l.ambient.x, l.ambient.y, l.ambient.z);
+  glUniform3f(p.at("uSunDirection"), l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+  glUniform3f(p.at("uSunColor"), l.sunColor.x, l.sunColor.y, l.sunColor.z);
+  for (int i = 0; i < l.spotCount; ++i) {
     const std::string n = std::to_string(i);
-    const Vec3 pos = l.transform().position(), dir = l.direction();
-    const float k = std::isfinite(l.intensity) ? std::max(l.intensity, 0.0f) : 0.0f;
-    glUniform3f(p.at(("uSpotPosition[" + n + "]").c_str()), pos.x, pos.y, pos.z);
-    glUniform3f(p.at(("uSpotDirection[" + n + "]").c_str()), dir.x, dir.y, dir.z);
-    glUniform3f(p.at(("uSpotColor[" + n + "]").c_str()), l.color.r * k, l.color.g * k, l.color.b * k);
-    glUniform2f(p.at(("uSpotShape[" + n + "]").c_str()), std::max(l.range, 0.001f),
-                std::cos(std::clamp(l.spotAngle, 0.0f, 179.0f) * 0.5f * kDeg2Rad));
+    glUniform3fv(p.at(("uSpotPosition[" + n + "]").c_str()), 1, &l.spotPosition[i].x);
+    glUniform3fv(p.at(("uSpotDirection[" + n + "]").c_str()), 1, &l.spotDirection[i].x);
+    glUniform3fv(p.at(("uSpotColor[" + n + "]").c_str()), 1, &l.spotColor[i].x);
+    glUniform2fv(p.at(("uSpotShape[" + n + "]").c_str()), 1, &l.spotShape[i].x);
   }
 }
 
@@ -387,44 +443,51 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
   if (transparent) std::sort(order.begin(), order.end(), std::greater<>());
   else std::sort(order.begin(), order.end());
 
-  gl::Program& p = meshProgram;
-  p.use();
-  glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
-  glUniform1f(p.at("uTime"), frame.time);
-  glUniform1i(p.at("uTexture"), 0);
-  glUniform1i(p.at("uCaustics"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, causticTexture);
   glActiveTexture(GL_TEXTURE0);
-  setFogUniforms(p, frame, eye);
-  setLightUniforms(frame, eye);
+  ++passNumber;
+  gl::Program* current = nullptr;
+  // A marker's throb, about once a second.
+  const float wave = 0.5f + 0.5f * std::sin(frame.time * 6.0f);
 
   for (const auto& [distance, i] : order) {
     MeshRenderer& r = *frame.meshes[i];
     const gl::GpuMesh* gpu = meshes.get(r.mesh);
     if (!gpu) continue;
     const Material& m = r.material;
-    const glm::mat4 model = r.transform().worldMatrix();
-    glUniformMatrix4fv(p.at("uModel"), 1, GL_FALSE, ptr(model));
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix3fv(p.at("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    setColor(p.at("uColor"), m.color);
     const GLuint tex = textures.get(m.texture);
-    glUniform1i(p.at("uUseTexture"), tex != 0);
-    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-    glUniform2f(p.at("uUvScale"), m.textureScale.x, m.textureScale.y);
-    glUniform2f(p.at("uUvOffset"), std::fmod(m.textureScroll.x * frame.time, 1.0f), std::fmod(m.textureScroll.y * frame.time, 1.0f));
-    glUniform1i(p.at("uLit"), m.lit);
-    glUniform1i(p.at("uFog"), m.fogged);
-    glUniform1i(p.at("uUseCaustics"), m.caustics);
-    glUniform1f(p.at("uEmission"), m.emission);
-    glUniform1f(p.at("uPulse"), std::clamp(m.pulse, 0.0f, 1.0f));
-    if (m.swim > 0) {
-      const float length = r.mesh->boundsMax.z - r.mesh->boundsMin.z;
-      glUniform4f(p.at("uSwim"), m.swim, swimPhase(r, frame), 3.0f, r.mesh->boundsMax.z - length * 0.35f);
-      glUniform1f(p.at("uTailZ"), r.mesh->boundsMin.z);
+    const unsigned features = featuresOf(m, tex != 0);
+    gl::Program* p = meshVariant(features);
+    if (!p) continue;
+    if (p != current) {
+      p->use();
+      current = p;
+      if (MeshVariant& v = meshVariants[features]; v.pass != passNumber) {
+        v.pass = passNumber;
+        preparePass(*p, frame, viewProjection, eye);
+      }
+    }
+    const glm::mat4 model = r.transform().worldMatrix();
+    glUniformMatrix4fv(p->at("uModel"), 1, GL_FALSE, ptr(model));
+    const float pulse = std::isfinite(m.pulse) ? std::clamp(m.pulse, 0.0f, 1.0f) : 0.0f;
+    const float emission = std::isfinite(m.emission) ? std::clamp(m.emission, 0.0f, 1.0f) : 0.0f;
+    if (m.lit) {
+      const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+      glUniformMatrix3fv(p->at("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+      glUniform1f(p->at("uGlow"), emission * (1.0f - pulse + pulse * wave));
+      setColor(p->at("uColor"), m.color);
     } else {
-      glUniform4f(p.at("uSwim"), 0, 0, 0, 0);
+      const float k = 1.0f - pulse * (1.0f - wave);
+      setColor(p->at("uColor"), Color{m.color.r * k, m.color.g * k, m.color.b * k, m.color.a});
+    }
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform2f(p->at("uUvScale"), m.textureScale.x, m.textureScale.y);
+    glUniform2f(p->at("uUvOffset"), std::fmod(m.textureScroll.x * frame.time, 1.0f), std::fmod(m.textureScroll.y * frame.time, 1.0f));
+    if (features & gl::kMeshSwim) {
+      const float length = r.mesh->boundsMax.z - r.mesh->boundsMin.z;
+      glUniform4f(p->at("uSwim"), m.swim, swimPhase(r, frame), 3.0f, r.mesh->boundsMax.z - length * 0.35f);
+      glUniform1f(p->at("uTailZ"), r.mesh->boundsMin.z);
     }
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
@@ -538,7 +601,7 @@ void GlRenderer::Impl::drawLines(Camera& camera, Frame& frame, const glm::mat4& 
 Screenshot GlRenderer::readLastFrame() const {
   Screenshot shot;
   const Impl& d = *impl_;
-  if (!d.fbo) return shot;
+  if (!d.fbo || !d.options.keepLastFrame) return shot;
   shot.width = d.targetWidth;
   shot.height = d.targetHeight;
   std::vector<uint8_t> rgba(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 4);

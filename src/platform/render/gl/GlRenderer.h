@@ -8,9 +8,9 @@
 // the cameras rendered by hand this frame (Camera::Render, or the immediate-mode GUI's camera
 // commands); each clears as its clear flags say and draws the meshes, particles and lines of the
 // layers in its culling mask, lit by the brightest sun and up to four spot lights, fading into the
-// scene's fog colour. Then the interface canvases and the GUI pass's textures go on top. The
-// picture is kept in an offscreen buffer, copied to the window and shown, so the last frame can
-// be read back (screenshots) at any time.
+// scene's fog colour. Then the interface canvases and the GUI pass's textures go on top. With
+// keepLastFrame the picture is kept in an offscreen buffer, copied to the window and shown, so
+// the last frame can be read back (screenshots) at any time.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,11 @@ struct Texture;
 
 struct RendererOptions {
   float fogDensity = 0.0022f;  // per unit: the water's thickness (exp² fog)
-  bool present = true;         // copy to the window and swap after drawing
+  bool present = true;         // show the picture in the window after drawing
+  // Draw into a picture of our own and copy it to the window, so that the last frame can be read
+  // back at any time (screenshots, tests). Play draws straight into the window instead, which
+  // costs a software renderer a great deal less.
+  bool keepLastFrame = true;
 };
 
 // An RGB picture read back from the renderer, top row first.
@@ -66,7 +70,10 @@ class GlRenderer final : public WorldSystem {
   // hand; presents it like a frame.
   void drawNow() { onRender(world_); }
 
-  // The last frame drawn.
+  // Waits until the card has drawn everything asked of it so far (for benchmarks' clocks).
+  void finish() const;
+
+  // The last frame drawn; empty unless frames are kept (keepLastFrame).
   Screenshot readLastFrame() const;
   // Saves the last frame as a PNG file; false with a reason in `error` when it cannot.
   bool saveLastFrame(const std::string& path, std::string& error) const;
@@ -80,6 +87,7 @@ class GlRenderer final : public WorldSystem {
     int lines = 0;
     int uiQuads = 0;
     int textsDrawn = 0;
+    double milliseconds = 0;  // spent in the rendering stage on the CPU, showing included
   };
   const Stats& stats() const;
 

@@ -23,7 +23,7 @@ class MeshRenderer;
 class ParticleSystem;
 
 struct GlRenderer::Impl {
-  explicit Impl(GlWindow& w, RendererOptions o) : window(w), options(o) {}
+  Impl(Log& l, GlWindow& w, RendererOptions o) : log(l), window(w), options(o) {}
   ~Impl();
 
   // What one frame draws, gathered in one walk over the world.
@@ -53,18 +53,40 @@ struct GlRenderer::Impl {
   void drawParticles(Camera& camera, Frame& frame, const glm::mat4& viewProjection);
   void drawLines(Camera& camera, Frame& frame, const glm::mat4& viewProjection);
   void setFogUniforms(gl::Program& p, const Frame& frame, const Vec3& cameraPosition);
-  void setLightUniforms(const Frame& frame, const Vec3& cameraPosition);
+  // The lights one camera's meshes are lit by.
+  struct Lights {
+    Vec3 ambient{0.0f};
+    Vec3 sunDirection{0, -1, 0};
+    Vec3 sunColor{0.0f};
+    int spotCount = 0;
+    Vec3 spotPosition[4];
+    Vec3 spotDirection[4];
+    Vec3 spotColor[4];
+    Vec2 spotShape[4];
+  };
+  struct MeshVariant {
+    std::unique_ptr<gl::Program> program;  // empty when it did not build
+    int64_t pass = -1;                     // the camera pass its shared uniforms were set for
+  };
+  void gatherLights(const Frame& frame, const Vec3& cameraPosition);
+  gl::Program* meshVariant(unsigned features);
+  unsigned featuresOf(const Material& m, bool textured) const;
+  void preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye);
   float swimPhase(const MeshRenderer& r, const Frame& frame);
   // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp).
   void drawInterface(World& world);
   void quad(float x, float y, float w, float h, Vec2 uv0, Vec2 uv1, Color color);  // pixels, top left
   void flushQuads(GLuint texture, bool alphaOnly, Vec2 halfSize = Vec2(0.0f), float radius = 0);
 
+  Log& log;
   GlWindow& window;
   RendererOptions options;
   bool ready = false;
   bool warned = false;
-  gl::Program meshProgram, particleProgram, lineProgram, backgroundProgram, uiProgram;
+  gl::Program particleProgram, lineProgram, backgroundProgram, uiProgram;
+  std::unordered_map<unsigned, MeshVariant> meshVariants;
+  Lights lights;
+  int64_t passNumber = 0;
   gl::MeshCache meshes;
   gl::TextureCache textures;
   std::unique_ptr<gl::TextCache> text;

@@ -3,6 +3,8 @@
 // bottom of the screen.
 #pragma once
 
+#include <string>
+
 namespace ds::gl {
 
 // Shared by the 3D programs: fog into the water colour, darker low on the screen.
@@ -19,7 +21,23 @@ namespace ds::gl {
   "  return mix(waterColor(), color, exp(-d * d));\n"                               \
   "}\n"
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// Meshes come in variants, one program per combination of what their material asks for, so that
+// each pixel pays only for what it shows: Mesa's software renderer (CI, machines without a card)
+// spends nearly all of a frame in these shaders. Opaque variants never discard, which keeps the
+// depth test ahead of the shading. Light from the sun and the water is worked out per vertex (the
+// art is faceted, so that is per face); spot lights and caustics per pixel.
+enum MeshFeature : unsigned {
+  kMeshLit = 1u << 0,        // shaded by the sun and the water's ambient light
+  kMeshTextured = 1u << 1,
+  kMeshCaustics = 1u << 2,   // the moving light of the waves above, on faces that look up
+  kMeshFog = 1u << 3,
+  kMeshCutout = 1u << 4,     // see-through pixels are dropped (blended or textured materials)
+  kMeshAdditive = 1u << 5,   // adds light: fog fades it out rather than tinting it
+  kMeshSwim = 1u << 6,       // the back of the mesh sways like a tail
+  kMeshSpotShift = 8,        // bits 8..10: how many spot lights (0..4), lit variants only
+};
+
+inline constexpr const char* kMeshVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -27,92 +45,138 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-// Swimming: x amplitude (units at the tail tip), y the wave's phase, z waves over the body, w the
-// local z at which the bend begins; the body behind it, back to uTailZ, sways side to side.
+uniform vec2 uUvScale;
+uniform vec2 uUvOffset;
+#if SWIM
+// x amplitude (units at the tail tip), y the wave's phase, z waves over the body, w the local z at
+// which the bend begins; the body behind it, back to uTailZ, sways side to side.
 uniform vec4 uSwim;
 uniform float uTailZ;
-out vec3 vWorld;
+#endif
+#if LIT
+uniform vec3 uSunDirection;  // the way the light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uGlow;         // 0..1: how much of its own colour shows whatever the light
+out vec3 vLight;
+#if CAUSTICS
+out vec3 vCaustic;
+#endif
+#if SPOTS > 0
 out vec3 vNormal;
+#endif
+#endif
+out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   vec3 p = aPosition;
-  if (uSwim.x > 0.0) {
-    float behind = clamp((uSwim.w - p.z) / max(uSwim.w - uTailZ, 0.001), 0.0, 1.0);
-    p.x += sin(uSwim.y - behind * uSwim.z) * uSwim.x * behind * behind;
-  }
+#if SWIM
+  float behind = clamp((uSwim.w - p.z) / max(uSwim.w - uTailZ, 0.001), 0.0, 1.0);
+  p.x += sin(uSwim.y - behind * uSwim.z) * uSwim.x * behind * behind;
+#endif
   vec4 world = uModel * vec4(p, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(uNormalMatrix * aNormal);
-  vUv = aUv;
+  vUv = aUv * uUvScale + uUvOffset;
   vColor = aColor;
+#if LIT
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  // Light wraps a little round shapes in water, so backs are not black.
+  float sun = clamp((dot(n, -uSunDirection) + 0.35) / 1.35, 0.0, 1.0);
+  vLight = mix(uAmbient + uSunColor * sun, vec3(1.0), uGlow);
+#if CAUSTICS
+  vCaustic = uSunColor * (1.4 * clamp(n.y + 0.3, 0.0, 1.0) * (1.0 - uGlow));
+#endif
+#if SPOTS > 0
+  vNormal = n;
+#endif
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kMeshFragment = "#version 330 core\n" DS_GLSL_FOG R"(
+inline constexpr const char* kMeshFragmentBody = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform sampler2D uCaustics;
-uniform bool uUseTexture;
-uniform vec2 uUvScale;
-uniform vec2 uUvOffset;
-uniform bool uLit;
-uniform bool uFog;
-uniform bool uUseCaustics;
-uniform float uEmission;
-uniform float uPulse;
-uniform float uTime;
+uniform vec4 uColor;         // the material's colour, with a marker's throb already in it
 uniform vec3 uCameraPosition;
-uniform vec3 uSunDirection;  // the way the light travels
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform int uSpotCount;
-uniform vec3 uSpotPosition[4];
-uniform vec3 uSpotDirection[4];
-uniform vec3 uSpotColor[4];
-uniform vec2 uSpotShape[4];  // range, cosine of the half angle
+#if TEXTURED
+uniform sampler2D uTexture;
+#endif
+#if LIT
+in vec3 vLight;
+#if CAUSTICS
+in vec3 vCaustic;
+uniform sampler2D uCaustics;
+uniform float uTime;
+#endif
+#if SPOTS > 0
+in vec3 vNormal;
+uniform vec3 uSpotPosition[SPOTS];
+uniform vec3 uSpotDirection[SPOTS];
+uniform vec3 uSpotColor[SPOTS];
+uniform vec2 uSpotShape[SPOTS];  // range, cosine of the half angle
+#endif
+#endif
 out vec4 fragColor;
-
-float caustics(vec3 p) {
-  vec2 a = p.xz * 0.045 + vec2(uTime * 0.031, uTime * 0.017);
-  vec2 b = p.xz * 0.061 - vec2(uTime * 0.023, -uTime * 0.029);
-  return min(texture(uCaustics, a).r, texture(uCaustics, b).r);
-}
 
 void main() {
   vec4 base = uColor * vColor;
-  if (uUseTexture) base *= texture(uTexture, vUv * uUvScale + uUvOffset);
+#if TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
+#if CUTOUT
   if (base.a <= 0.003) discard;
+#endif
   vec3 color = base.rgb;
-  if (uLit) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    // Light wraps a little round shapes in water, so backs are not black.
-    float sun = clamp((dot(n, -uSunDirection) + 0.35) / 1.35, 0.0, 1.0);
-    vec3 light = uAmbient + uSunColor * sun;
-    if (uUseCaustics) light += uSunColor * caustics(vWorld) * 1.4 * clamp(n.y + 0.3, 0.0, 1.0);
-    for (int i = 0; i < uSpotCount; ++i) {
-      vec3 toPoint = vWorld - uSpotPosition[i];
-      float dist = length(toPoint);
-      vec3 dir = toPoint / max(dist, 0.0001);
-      float cone = clamp((dot(dir, uSpotDirection[i]) - uSpotShape[i].y) / max(1.0 - uSpotShape[i].y, 0.0001), 0.0, 1.0);
-      float fall = clamp(1.0 - dist / uSpotShape[i].x, 0.0, 1.0);
-      light += uSpotColor[i] * cone * fall * fall * clamp(dot(n, -dir) + 0.2, 0.0, 1.0);
-    }
-    float glow = uEmission * (1.0 - uPulse + uPulse * (0.5 + 0.5 * sin(uTime * 6.0)));
-    color = base.rgb * mix(light, vec3(1.0), clamp(glow, 0.0, 1.0));
-  } else if (uPulse > 0.0) {
-    color *= 1.0 - uPulse * (0.5 - 0.5 * sin(uTime * 6.0));
+#if LIT
+  vec3 light = vLight;
+#if CAUSTICS
+  vec2 a = vWorld.xz * 0.045 + vec2(uTime * 0.031, uTime * 0.017);
+  vec2 b = vWorld.xz * 0.061 - vec2(uTime * 0.023, -uTime * 0.029);
+  light += vCaustic * min(texture(uCaustics, a).r, texture(uCaustics, b).r);
+#endif
+#if SPOTS > 0
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  for (int i = 0; i < SPOTS; ++i) {
+    vec3 toPoint = vWorld - uSpotPosition[i];
+    float dist = length(toPoint);
+    vec3 dir = toPoint / max(dist, 0.0001);
+    float cone = clamp((dot(dir, uSpotDirection[i]) - uSpotShape[i].y) / max(1.0 - uSpotShape[i].y, 0.0001), 0.0, 1.0);
+    float fall = clamp(1.0 - dist / uSpotShape[i].x, 0.0, 1.0);
+    light += uSpotColor[i] * cone * fall * fall * clamp(dot(n, -dir) + 0.2, 0.0, 1.0);
   }
-  if (uFog) color = fogged(color, distance(vWorld, uCameraPosition));
+#endif
+  color *= light;
+#endif
+#if FOG
+#if ADDITIVE
+  float d = distance(vWorld, uCameraPosition) * uFogDensity;
+  base.a *= exp(-d * d);
+#else
+  color = fogged(color, distance(vWorld, uCameraPosition));
+#endif
+#endif
   fragColor = vec4(color, base.a);
 }
 )";
+
+// The full sources of a mesh variant.
+inline std::string meshDefines(unsigned features) {
+  const auto flag = [&](const char* name, unsigned bit) {
+    return std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
+  };
+  return "#version 330 core\n" + flag("LIT", kMeshLit) + flag("TEXTURED", kMeshTextured) +
+         flag("CAUSTICS", kMeshCaustics) + flag("FOG", kMeshFog) + flag("CUTOUT", kMeshCutout) +
+         flag("ADDITIVE", kMeshAdditive) + flag("SWIM", kMeshSwim) + "#define SPOTS " +
+         std::to_string((features >> kMeshSpotShift) & 7u) + "\n";
+}
+inline std::string meshVertexSource(unsigned features) { return meshDefines(features) + kMeshVertexBody; }
+inline std::string meshFragmentSource(unsigned features) {
+  return meshDefines(features) + DS_GLSL_FOG + kMeshFragmentBody;
+}
 
 // Camera-facing particles, one instance each: position and size, colour, spin.
 inline constexpr const char* kParticleVertex = R"(#version 330 core

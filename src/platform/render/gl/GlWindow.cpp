@@ -4,7 +4,9 @@
 #include <SDL_syswm.h>  // Required for: SDL_GetWindowWMInfo(), the X11 window id
 #include <epoxy/gl.h>
 
-#include <cstdlib>  // Required for: std::getenv()
+#include <sched.h>  // Required for: sched_getaffinity(), the processors this process may use
+
+#include <cstdlib>  // Required for: std::getenv(), setenv()
 #include <cstring>
 
 namespace ds {
@@ -40,9 +42,22 @@ MouseButton buttonOf(Uint8 button) {
   }
 }
 
+// Mesa's software renderer starts one drawing thread per processor of the machine, even when this
+// process may run on only a few of them (a CI runner, taskset); the extra threads only fight for
+// those few. Unless told otherwise, it gets as many as the process may use.
+void sizeSoftwareRenderer() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  const int count = CPU_COUNT(&allowed);
+  if (count > 0) setenv("LP_NUM_THREADS", std::to_string(count).c_str(), 0);
+}
+
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::string& error) {
+  sizeSoftwareRenderer();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = std::getenv("DISPLAY");
     error = display && *display ? sdlError(("cannot reach the display " + std::string(display)).c_str())
@@ -58,7 +73,7 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::stri
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own buffer with depth
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   std::unique_ptr<GlWindow> w(new GlWindow());

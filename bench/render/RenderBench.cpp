@@ -1,0 +1,173 @@
+// The Hunt scene in play at 1280 x 720, in a real window: a slow drag sweeps the view over the
+// water, the scope goes up and down, shots are fired. Every frame is timed from the window's
+// events to the finished picture (the game's step, rendering and showing it, with the card
+// finished). Prints the figures and, with --json, one JSON line of them.
+//
+//   render_bench [--frames N] [--size WxH] [--json]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/Desktop.h"
+#include "app/Game.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/GlWindow.h"
+#include "platform/ui/TapCheck.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Milliseconds from the process's launch (the kernel's record of its start) to now.
+double sinceLaunchMs() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  // Fields after the command's name: state is field 3, start time (ticks since boot) field 22.
+  const char* p = text.c_str() + close + 2;
+  unsigned long long start = 0;
+  for (int field = 3; field <= 22 && *p; ++field) {
+    if (field == 22) start = std::strtoull(p, nullptr, 10);
+    p = std::strchr(p, ' ');
+    if (!p) return -1;
+    ++p;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(start) / ticks) *
+         1000.0;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size()))) - 1;
+  return v[std::min(i, v.size() - 1)];
+}
+
+void tap(ds::World& world, ds::Input& input, const char* control) {
+  ds::SceneObject* o = world.find(control);
+  if (!o) return;
+  const ds::TapCheck check = ds::checkTap(world, *o);
+  if (check.ok) ds::queueTap(input, check.point);
+}
+
+// The player's script for frame `i` (60 a second): a held drag that sweeps slowly left and right,
+// the scope raised at 4 s and lowered at 7 s, a shot every 3 s.
+void play(ds::World& world, ds::Input& input, int i) {
+  const float w = static_cast<float>(input.screenWidth()), h = static_cast<float>(input.screenHeight());
+  const float t = static_cast<float>(i) / 60.0f;
+  const float x = w * (0.5f + 0.15f * std::sin(t * 0.8f)), y = h * (0.45f + 0.05f * std::sin(t * 0.5f));
+  if (i == 1) input.queueMouseButton(true, x, y);
+  else input.queuePointerMove(x, y);
+  if (i % 180 == 90) tap(world, input, "fireButton");
+  if (i == 240 || i == 420) tap(world, input, "zoomButton");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double launchToMain = sinceLaunchMs();
+  const Clock::time_point mainStart = Clock::now();
+  int frames = 900;
+  bool json = false;
+  ds::app::Options options;
+  options.vsync = false;  // the figures are the game's own, not the display's pace
+  options.scene = 1;
+  setenv("ALSOFT_DRIVERS", "null", 0);  // the sound is mixed, into no device
+  options.dataDir = "/tmp/deepscope-render-bench-" + std::to_string(getpid());
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2) ++i;
+    else if (!std::strcmp(argv[i], "--json")) json = true;
+    else {
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--json]\n");
+      return 2;
+    }
+  }
+
+  std::string error;
+  std::unique_ptr<ds::app::Desktop> desktop = ds::app::Desktop::open(options, error);
+  if (!desktop) {
+    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<double> frameMs, renderMs;
+  double firstFrameMs = 0;
+  std::string glName;
+  ds::GlRenderer::Stats most;  // the largest counts any frame drew
+  {
+    ds::app::Game game(options);
+    if (!desktop->attach(game, error)) {
+      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+      return 2;
+    }
+    glName = desktop->window().glRenderer();
+    ds::World& world = game.world();
+    world.loadNow(options.scene);
+    frameMs.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i <= frames; ++i) {
+      const Clock::time_point began = Clock::now();
+      desktop->pump();
+      if (i > 0) play(world, game.input(), i);
+      world.step(1.0 / 60);
+      desktop->renderer().finish();
+      const Clock::time_point ended = Clock::now();
+      if (i == 0) {
+        firstFrameMs = launchToMain + ms(ended - mainStart);
+      } else {
+        frameMs.push_back(ms(ended - began));
+        const ds::GlRenderer::Stats& s = desktop->renderer().stats();
+        renderMs.push_back(s.milliseconds);
+        most.cameras = std::max(most.cameras, s.cameras);
+        most.meshesDrawn = std::max(most.meshesDrawn, s.meshesDrawn);
+        most.meshesCulled = std::max(most.meshesCulled, s.meshesCulled);
+        most.particles = std::max(most.particles, s.particles);
+        most.lines = std::max(most.lines, s.lines);
+        most.uiQuads = std::max(most.uiQuads, s.uiQuads);
+        most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
+      }
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(options.dataDir, ignored);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const double mean = std::accumulate(frameMs.begin(), frameMs.end(), 0.0) / static_cast<double>(frameMs.size());
+  const double median = percentile(frameMs, 50), p99 = percentile(frameMs, 99);
+  const double worst = *std::max_element(frameMs.begin(), frameMs.end());
+  const double renderMedian = percentile(renderMs, 50);
+  std::printf("render_bench: Hunt at %dx%d on %s, %d frames\n", options.width, options.height, glName.c_str(), frames);
+  std::printf("  frames per second   %.1f (mean frame %.2f ms)\n", 1000.0 / mean, mean);
+  std::printf("  frame time          median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", median, p99, worst);
+  std::printf("  rendering stage     median %.2f ms of each frame\n", renderMedian);
+  std::printf("  most in a frame     %d cameras, %d meshes (%d culled), %d particles, %d lines, %d interface quads, "
+              "%d texts\n",
+              most.cameras, most.meshesDrawn, most.meshesCulled, most.particles, most.lines, most.uiQuads, most.textsDrawn);
+  std::printf("  launch to first frame of play  %.0f ms (%.0f ms before main)\n", firstFrameMs, launchToMain);
+  std::printf("  peak resident memory  %.1f MB\n", peakMb);
+  if (json)
+    std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"
+                "\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f}\n",
+                1000.0 / mean, median, p99, worst, renderMedian, firstFrameMs, peakMb);
+  return 0;
+}

@@ -1,0 +1,156 @@
+// The real game in a real window: `deepscope --driver --window` on this test's own Xvfb, played
+// through the driver and a real X pointer, with the frames it drew saved as PNG files and checked
+// for what a player would see in each state. DS_WINDOW_SHOTS names a folder to keep the pictures
+// in (scripts/window-test sets it); otherwise they go to a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/DriverProcess.h"
+#include "support/TempDir.h"
+#include "window/Pictures.h"
+#include "window/Xvfb.h"
+
+namespace ds::test {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// Runs a program with these arguments (no shell) and answers its exit status, -1 if it could
+// not run.
+int run(std::vector<std::string> args) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class GameWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Xvfb& x = Xvfb::shared();
+    ASSERT_TRUE(x.use()) << "no X server for the window: " << x.error();
+    if (const char* keep = std::getenv("DS_WINDOW_SHOTS"); keep && *keep) shots = keep;
+    else shots = temp.path() / "shots";
+    std::filesystem::create_directories(shots);
+    driver = std::make_unique<DriverProcess>(std::vector<std::string>{
+        DS_DEEPSCOPE_BIN, "--driver", "--window", "--seed", "1", "--size", "1280x720", "--data-dir",
+        (temp.path() / "data").string()});
+    const Json window = driver->send(R"({"cmd":"window"})");
+    ASSERT_EQ(window["ok"], true) << "the game's window did not open: " << window.dump();
+    xid = window["xid"].get<uint64_t>();
+  }
+
+  // Sends a command that must succeed and answers its answer.
+  Json ok(const std::string& line) {
+    const Json answer = driver->send(line);
+    EXPECT_EQ(answer["ok"], true) << line << " -> " << answer.dump();
+    return answer;
+  }
+
+  void step(int frames) { ok(R"({"cmd":"step","frames":)" + std::to_string(frames) + "}"); }
+
+  // Saves the last frame as <name>.png and reads it back.
+  Screenshot shoot(const std::string& name) {
+    const std::string path = (shots / (name + ".png")).string();
+    ok(R"({"cmd":"screenshot","path":")" + path + R"("})");
+    Screenshot shot;
+    std::string error;
+    EXPECT_TRUE(loadPng(path, shot, error)) << error;
+    EXPECT_EQ(shot.width, kWidth);
+    EXPECT_EQ(shot.height, kHeight);
+    return shot;
+  }
+
+  // Moves the X pointer over the control and clicks it, as a player's mouse would: the window
+  // hears of it only through the X server.
+  void clickControl(const std::string& name) {
+    const Json o = ok(R"({"cmd":"object","object":")" + name + R"("})");
+    ASSERT_TRUE(o.contains("screen")) << name << " is not on the screen";
+    const int x = static_cast<int>(o["screen"][0].get<double>());
+    const int y = kHeight - static_cast<int>(o["screen"][1].get<double>());  // X counts from the top
+    ASSERT_EQ(run({"xdotool", "mousemove", "--window", std::to_string(xid), std::to_string(x), std::to_string(y),
+                   "click", "1"}),
+              0)
+        << "xdotool did not run (scripts/setup installs it)";
+  }
+
+  // Steps single frames until `done` holds, at most `frames` of them; the X server hands the
+  // window its events a moment after xdotool sent them.
+  bool stepUntil(const std::function<bool()>& done, int frames = 60) {
+    for (int i = 0; i < frames; ++i) {
+      step(1);
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  TempDir temp;
+  std::filesystem::path shots;
+  std::unique_ptr<DriverProcess> driver;
+  uint64_t xid = 0;
+};
+
+// The first frames of play: the water and the heads-up display over it.
+void checkStart(const Screenshot& shot) {
+  EXPECT_GT(colourCount(shot), 12u) << "the first frame is nearly flat";
+  // The score's navy panel at the top centre, the brass cartridges at the top right.
+  EXPECT_GT(share(shot, 560, 60, 160, 56, navy), 0.6f);
+  EXPECT_GT(share(shot, 1040, 60, 140, 90, brass), 0.15f);
+  EXPECT_LT(share(shot, 1040, 60, 140, 90, brass), 0.8f);
+  // Above the middle, away from the controls, the water shows.
+  EXPECT_GT(share(shot, 200, 200, 880, 100, water), 0.5f);
+}
+
+// The revive offer: a navy card in the middle with the orange continue control on it, the game
+// dimmed around it.
+void checkReviveOffer(const Screenshot& shot, const Screenshot& before) {
+  EXPECT_GT(share(shot, 370, 160, 540, 50, navy), 0.9f);
+  EXPECT_GT(share(shot, 450, 290, 380, 75, orange), 0.6f);
+  EXPECT_LT(share(before, 450, 290, 380, 75, orange), 0.05f);
+  // The dim layer: the water beside the card is darker than before.
+  const Rgb was = pixelOf(before, 150, 400), now = pixelOf(shot, 150, 400);
+  EXPECT_LT(now.g + now.b, (was.g + was.b) * 3 / 4);
+}
+
+TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
+  EXPECT_EQ(ok(R"({"cmd":"load","scene":1})")["buildIndex"], 1);
+  step(30);
+  const Screenshot start = shoot("1-start");
+  checkStart(start);
+
+  ok(R"({"cmd":"call","component":"GameUI","method":"ShowReviveOptions"})");
+  step(5);
+  checkReviveOffer(shoot("4-revive-offer"), start);
+}
+
+TEST_F(GameWindow, ARealPointerClickPressesTheControlUnderIt) {
+  ok(R"({"cmd":"load","scene":1})");
+  step(2);
+  const auto pausePanelShows = [&] {
+    return ok(R"({"cmd":"object","object":"pausePanel"})")["activeInHierarchy"].get<bool>();
+  };
+  ASSERT_FALSE(pausePanelShows());
+  clickControl("pauseButton");
+  EXPECT_TRUE(stepUntil(pausePanelShows)) << "the click on the pause control did not reach the game";
+  EXPECT_EQ(ok(R"({"cmd":"time"})")["timeScale"], 0.0);
+}
+
+}  // namespace
+}  // namespace ds::test
