@@ -104,16 +104,16 @@ void AS_Bullet::onPhysicsStep() {
 
 // --- hit rays ------------------------------------------------------------------------------------------
 
-AS_Bullet::Ray AS_Bullet::hitRay(bool first) const {
-  if (first) return Ray{initialPosition_, initialDirection_, std::max(FirstRaylength, kMinRayLength)};
+AS_Bullet::HitRay AS_Bullet::hitRay(bool first) const {
+  if (first) return HitRay{initialPosition_, initialDirection_, std::max(FirstRaylength, kMinRayLength)};
   const RigidBody* body = rigidBodyComp_.get();
   Vec3 direction = body ? body->velocity : Vec3(0.0f);
   direction = glm::dot(direction, direction) > 0 ? glm::normalize(direction) : transform().forward();
   const float length = std::max(runningmMagnitude_, kMinRayLength);
-  return Ray{transform().position() - direction * length, direction, length};
+  return HitRay{transform().position() - direction * length, direction, length};
 }
 
-void AS_Bullet::drawRay(const Ray& ray) {
+void AS_Bullet::drawRay(const HitRay& ray) {
   if (!lineRenderer) return;
   SceneObject& line = world().instantiate(*lineRenderer, ray.origin, Quat(1, 0, 0, 0));
   LineRenderer* renderer = line.get<LineRenderer>();
@@ -129,7 +129,7 @@ bool AS_Bullet::ignored(const RayHit& hit) const {
 
 // Hits ahead of the muzzle that this bullet has not resolved yet, nearest to the muzzle first;
 // each collider is resolved at most once per bullet.
-std::vector<RayHit> AS_Bullet::keptHits(const Ray&, const std::vector<RayHit>& hits) {
+std::vector<RayHit> AS_Bullet::keptHits(const std::vector<RayHit>& hits) {
   struct CastHit {
     size_t index;
     float distance;
@@ -157,10 +157,10 @@ std::vector<RayHit> AS_Bullet::keptHits(const Ray&, const std::vector<RayHit>& h
 bool AS_Bullet::RayShoot(bool first) {
   PhysicsWorld* physics = PhysicsWorld::of(world());
   if (!physics) return false;
-  const Ray ray = hitRay(first);
+  const HitRay ray = hitRay(first);
   drawRay(ray);
   const std::vector<RayHit> hits =
-      keptHits(ray, physics->raycastAll(ray.origin, ray.direction, ray.length, static_cast<uint32_t>(ignoreWalkThru)));
+      keptHits(physics->raycastAll(ray.origin, ray.direction, ray.length, static_cast<uint32_t>(ignoreWalkThru)));
   bool resolved = false;
   // Every kept hit is resolved, even after one of them has finished the bullet: a ray through two
   // sharks kills both.
@@ -188,7 +188,7 @@ void AS_Bullet::applySurviveRule(SceneObject& root) {
   }
 }
 
-void AS_Bullet::resolveHit(const RayHit& hit, const Ray& ray, bool first) {
+void AS_Bullet::resolveHit(const RayHit& hit, const HitRay& ray, bool first) {
   (first ? firsthited_ : hited_) = true;
   targetLocked_.reset();
   if (RigidBody* pushed = hit.collider->attachedBody())

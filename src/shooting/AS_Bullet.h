@@ -76,20 +76,20 @@ class AS_Bullet : public Component {
   void visit(FieldVisitor& v) override;
 
  private:
-  struct Ray {
+  struct HitRay {
     Vec3 origin;
     Vec3 direction;
     float length;
   };
-  Ray hitRay(bool first) const;
-  std::vector<RayHit> keptHits(const Ray& ray, const std::vector<RayHit>& hits);
-  void resolveHit(const RayHit& hit, const Ray& ray, bool first);
+  HitRay hitRay(bool first) const;
+  std::vector<RayHit> keptHits(const std::vector<RayHit>& hits);
+  void resolveHit(const RayHit& hit, const HitRay& ray, bool first);
   void applySurviveRule(SceneObject& root);
   void runningDetection();
   void straightFirstDetection();
   void trajectoryPrediction();
   bool ignored(const RayHit& hit) const;
-  void drawRay(const Ray& ray);
+  void drawRay(const HitRay& ray);
 
   bool hited_ = false;
   bool firsthited_ = false;
