@@ -77,14 +77,16 @@ void SharkMoving::sharkMovingRandom() {
 void SharkMoving::detectObstacles() {
   hit = LookAhead{};
   if (PhysicsWorld* physics = PhysicsWorld::of(world())) {
-    // The nearest collider ahead that is not part of this shark: the ray starts at the shark's
-    // origin, so without this its own head would hide every border from it.
+    // The nearest collider ahead that is not part of this shark (the ray starts at the shark's
+    // origin, so its own head would hide every border from it) nor the player's body: a shark that
+    // has just turned to face the player looks straight at it, and would never see the floor
+    // beyond and swim on into the player.
     std::vector<RayHit> hits =
         physics->raycastAll(transform().position(), transform().forward(), static_cast<float>(playerSensor));
     std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     SceneObject& self = *object().root();
     for (const RayHit& h : hits) {
-      if (isPartOf(*h.object, self)) continue;
+      if (isPartOf(*h.object, self) || h.object->compareTag("Player")) continue;
       hit = LookAhead{ref(h.object), h.point, h.distance};
       break;
     }

@@ -161,6 +161,23 @@ TEST_F(SharkMovingTest, EachTaggedBorderTurnsTheSharkItsOwnWayForItsOwnNumberOfF
   }
 }
 
+TEST_F(SharkMovingTest, ThePlayersBodyDoesNotHideABorderBeyondIt) {
+  SharkMoving* moving = nullptr;
+  load(kHunt, [&](Scene&) {
+    player->setTag("Player");
+    auto& body = player->add<CapsuleCollider>();
+    body.radius = 1;
+    body.height = 4;
+    moving = &shark({0, 0, 100}, {0, 0, 1}, 0, "Untagged");
+    moving->transform().lookAt(player->transform().position());
+    border("Ground", {0, 0, -300}, {2000, 2000, 10});
+  });
+  world.step(1.0 / 60);
+  ASSERT_TRUE(moving->hit.object);
+  EXPECT_EQ(moving->hit.object->tag(), "Ground");
+  EXPECT_TRUE(moving->groundFound) << "the turn up starts";
+}
+
 TEST_F(SharkMovingTest, AKilledSharkShowsDeathSinksSpinsLeavesTheListAndGoesFourSecondsLater) {
   SharkMoving* moving = nullptr;
   SharkSpawn* spawn = nullptr;
