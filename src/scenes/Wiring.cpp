@@ -20,11 +20,19 @@ Ref<SceneObject> named(Scene& scene, const std::string& name) {
   return {};
 }
 
+// The component T on the object called `name`. The state components register their instances at
+// creation, which runs only once the whole scene is built, so the set-up finds them by name.
+template <class T>
+T* component(Scene& scene, const std::string& name) {
+  SceneObject* o = scene.find(name);
+  return o ? o->get<T>() : nullptr;
+}
+
 }  // namespace
 
 void wireGameHud(Scene& scene, GameMode mode) {
-  GameUI* ui = GameUI::instance.get();
-  GameManager* manager = GameManager::instance.get();
+  GameUI* ui = component<GameUI>(scene, "GameUI");
+  GameManager* manager = component<GameManager>(scene, "GameManager");
   if (!ui || !manager) return;
 
   ui->gun = named(scene, "Gun");
