@@ -118,6 +118,18 @@ void checkStart(const Screenshot& shot) {
   EXPECT_GT(share(shot, 200, 200, 880, 100, water), 0.5f);
 }
 
+// Through the scope: black beyond its round rim at the sides, the water inside it with only the
+// thin reticle across it and its red posts at the centre.
+void checkScope(const Screenshot& shot, const Screenshot& before) {
+  EXPECT_GT(share(shot, 0, 180, 250, 540, black), 0.95f);
+  EXPECT_LT(share(before, 0, 180, 250, 540, black), 0.05f);
+  EXPECT_GT(share(shot, 440, 160, 400, 180, water), 0.8f);
+  EXPECT_LT(share(shot, 440, 160, 400, 400, black), 0.1f);
+  // The red posts of the reticle at the centre.
+  EXPECT_GT(share(shot, 570, 350, 140, 20, red, 1), 0.05f);
+  EXPECT_EQ(share(before, 570, 350, 140, 20, red, 1), 0.0f);
+}
+
 // The revive offer: a navy card in the middle with the orange continue control on it, the game
 // dimmed around it.
 void checkReviveOffer(const Screenshot& shot, const Screenshot& before) {
@@ -135,21 +147,36 @@ TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   const Screenshot start = shoot("1-start");
   checkStart(start);
 
+  ok(R"({"cmd":"tap","object":"zoomButton"})");
+  step(60);  // the view narrows to the scope's first step
+  checkScope(shoot("2-scope"), start);
+  ok(R"({"cmd":"tap","object":"zoomButton"})");
+  step(60);
+
   ok(R"({"cmd":"call","component":"GameUI","method":"ShowReviveOptions"})");
   step(5);
   checkReviveOffer(shoot("4-revive-offer"), start);
 }
 
-TEST_F(GameWindow, ARealPointerClickPressesTheControlUnderIt) {
+TEST_F(GameWindow, RealPointerClicksPressTheControlsAndTheFireControlFiresTheRifle) {
   ok(R"({"cmd":"load","scene":1})");
-  step(2);
-  const auto pausePanelShows = [&] {
-    return ok(R"({"cmd":"object","object":"pausePanel"})")["activeInHierarchy"].get<bool>();
+  step(30);  // past the rifle's first fire interval
+  const auto shown = [&](const char* name) {
+    return ok(R"({"cmd":"object","object":")" + std::string(name) + R"("})")["activeInHierarchy"].get<bool>();
   };
-  ASSERT_FALSE(pausePanelShows());
+  // A click on the pause control opens the pause panel, and one on its resume control closes it.
   clickControl("pauseButton");
-  EXPECT_TRUE(stepUntil(pausePanelShows)) << "the click on the pause control did not reach the game";
+  EXPECT_TRUE(stepUntil([&] { return shown("pausePanel"); })) << "the click on the pause control did not arrive";
   EXPECT_EQ(ok(R"({"cmd":"time"})")["timeScale"], 0.0);
+  clickControl("resumeButton");
+  EXPECT_TRUE(stepUntil([&] { return !shown("pausePanel"); }));
+
+  const auto bullets = [&] { return ok(R"({"cmd":"find","component":"AS_Bullet"})")["objects"].size(); };
+  ASSERT_EQ(bullets(), 0u);
+  clickControl("fireButton");
+  EXPECT_TRUE(stepUntil([&] { return bullets() == 1; })) << "the click on the fire control fired nothing";
+  EXPECT_EQ(ok(R"({"cmd":"get","object":"Gun","component":"Gun","field":"gunState"})")["value"], 1);  // fired
+  EXPECT_EQ(ok(R"({"cmd":"get","component":"GameManager","field":"bulletMoving"})")["value"], true);
 }
 
 }  // namespace

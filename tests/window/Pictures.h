@@ -53,6 +53,7 @@ inline bool water(Rgb c) { return c.r < 70 && c.g > 90 && c.b > 130 && c.b >= c.
 inline bool navy(Rgb c) { return c.b > c.r + 25 && c.b > c.g && c.r < 60 && c.g < 110 && c.b < 150; }
 // The warm orange of each panel's main action.
 inline bool orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 180 && c.b < 90; }
+inline bool red(Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
 // The brass of the cartridges.
 inline bool brass(Rgb c) { return c.r > 120 && c.r > c.g && c.g > c.b + 20; }
 
