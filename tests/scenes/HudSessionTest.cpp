@@ -25,6 +25,43 @@ TEST_F(HudSessionTest, AFreshInstallationStoresItsBestResultsAndTheHelpFlagAtThe
   }
 }
 
+TEST_F(HudSessionTest, TheStateComponentsReferToTheObjectsOfEveryPieceOfTheScene) {
+  struct Case {
+    const char* component;
+    const char* field;
+    const char* object;  // in Hunt, then in Survive; empty: none there
+    const char* surviveObject;
+  };
+  const Case cases[] = {
+      {"GameUI", "gun", "Gun", "Gun"},
+      {"GameUI", "fireButton", "fireButton", "fireButton"},
+      {"GameUI", "zoomButton", "zoomButton", "zoomButton"},
+      {"GameUI", "zoomBackground", "zoomBackground", "zoomBackground"},
+      {"GameUI", "CrossHair", "CrossHair", "CrossHair"},
+      {"GameUI", "fpsCamera", "FPSCamera", "FPSCamera"},
+      {"GameUI", "GameEndObject", "GameEndObject", "GameEndObject"},
+      {"GameUI", "dangerIcon", "dangerIcon", ""},
+      {"GameManager", "player", "Player", "Player"},
+      {"GameManager", "actionCamera", "ActionCamera", "ActionCamera"},
+      {"GameManager", "RevivePanel", "RevivePanel", "RevivePanel"},
+      {"GameManager", "dangerIcon", "dangerIcon", ""},
+      {"GameManager", "HideTimer", "", "timerText"},
+  };
+  for (const bool hunt : {true, false}) {
+    hunt ? startHunt() : startSurvive();
+    step(1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(hunt ? "Hunt " : "Survive ") + c.component + "." + c.field);
+      const Value value = get(c.component, c.component, c.field);
+      const std::string expected = hunt ? c.object : c.surviveObject;
+      if (expected.empty())
+        EXPECT_TRUE(value.is_null());
+      else
+        EXPECT_EQ(value.value("name", ""), expected);
+    }
+  }
+}
+
 TEST_F(HudSessionTest, ThePauseControlPausesAndTheBackKeyResumes) {
   startHunt();
   step(2);
