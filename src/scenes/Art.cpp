@@ -107,8 +107,9 @@ void addBoundaryModel(SceneObject& wall, Vec3 size, bool floor) {
     // the view, and cheap, since the water above it is left open.
     const float bottom = kSeaFloorY - 25 - y;  // its foot sinks into the sand, dunes and all
     const float top = std::clamp(kSeaFloorY + 0.45f * (kSeaSurfaceY - kSeaFloorY) - y, bottom + 10, size.y * 0.5f);
-    MeshRenderer& cliff = show(model, "Cliff", shareMesh(art::cliffMesh(size, bottom, top, 0xc11fu)));
-    cliff.material.caustics = true;
+    // No caustics: the light of the waves hardly reaches rock that faces sideways, and far off
+    // in the fog the pattern would cost more than it shows.
+    show(model, "Cliff", shareMesh(art::cliffMesh(size, bottom, top, 0xc11fu)));
   }
 }
 

@@ -107,7 +107,11 @@ MeshRef rifleLensMesh() {
       return out.y > 0.4f ? Color{0.55f, 0.85f, 1.0f, 1} : Color{0.18f, 0.42f, 0.62f, 1};
     };
     Mesh m = tube(kScopeY, {{0.968f, 0.05f}, {0.978f, 0.046f}, {0.983f, 0.0f}}, 14, glass);
-    appendMesh(m, tube(kScopeY, {{0.163f, 0.0f}, {0.168f, 0.034f}, {0.175f, 0.038f}}, 14, glass));
+    // The eyepiece, which the player looks into: dark glass with one small catch of light.
+    const FacePaint eyepiece = [](Vec3, Vec3 out) {
+      return out.y > 0.55f && out.x < 0 ? Color{0.45f, 0.7f, 0.85f, 1} : Color{0.03f, 0.07f, 0.12f, 1};
+    };
+    appendMesh(m, tube(kScopeY, {{0.163f, 0.0f}, {0.168f, 0.034f}, {0.175f, 0.038f}}, 14, eyepiece));
     m.name = "lens";
     return m;
   });
@@ -138,10 +142,10 @@ MeshRef bulletMesh() {
 
 MeshRef bulletTrailMesh() {
   return sharedMesh("bullet-trail", [] {
-    Mesh m = tube(0, {{-2.55f, 0.0f}, {-1.2f, 0.02f}, {-0.3f, 0.032f}, {-0.12f, 0.03f}, {-0.1f, 0.0f}}, 6, plain(kWhite));
-    // Bright at the bullet, gone 2.5 units behind it, fading smoothly along its length.
+    Mesh m = tube(0, {{-1.75f, 0.0f}, {-0.9f, 0.02f}, {-0.3f, 0.032f}, {-0.12f, 0.03f}, {-0.1f, 0.0f}}, 6, plain(kWhite));
+    // Bright at the bullet, gone 1.6 units behind it, fading smoothly along its length.
     for (size_t i = 0; i < m.positions.size(); ++i) {
-      const float t = std::clamp(-(m.positions[i].z + 0.1f) / 2.45f, 0.0f, 1.0f);
+      const float t = std::clamp(-(m.positions[i].z + 0.1f) / 1.65f, 0.0f, 1.0f);
       m.colors[i] = Color{1.0f, 0.9f, 0.65f, 0.8f * (1 - t) * (1 - t)};
     }
     m.name = "trail";
