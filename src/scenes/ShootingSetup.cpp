@@ -55,7 +55,9 @@ const std::vector<int> kKnobBands = {1, 2, 3, 4, 5, 6, 7};
 // 1280 x 720 design size a unit is 72 pixels.
 const Vec3 kKnobStage{0.0f, -2000.0f, 0.0f};
 constexpr float kStageHalfHeight = 5.0f;
-const Vec3 kKnobAt{6.875f, 1.6f, 6.0f};  // the right edge above the zoom control, at 16:9
+constexpr float kUnitPixels = 72.0f;     // at the 720-pixel design height
+constexpr float kKnobFromRight = 145.0f / kUnitPixels;  // in line with the fire and zoom controls
+const Vec3 kKnobAt{0.0f, 1.6f, 6.0f};    // above the zoom control; x follows the screen's right edge
 constexpr float kKnobRadius = 0.7f;
 constexpr float kKnobWidth = 0.7f;
 constexpr float kKnobAxleYaw = 65.0f;    // the axle runs across the screen, turned 25 degrees toward us
@@ -360,15 +362,23 @@ void buildKnobStage(World& world, PlayerParts& p) {
   camera.nearClipPlane = 0.1f;
   camera.farClipPlane = 20;
   p.ui = &camera;
+  // The camera draws by itself: the knob is pressed through the cameras that do. So the touch
+  // controls' foreground camera, rendered by hand over the others, is left empty; it would only
+  // draw the same picture a second time.
+
+  // The knob keeps to the right edge of the screen the scene is built for.
+  const Vec2 screen = Canvas::screenSize(world);
+  const float aspect = screen.x > 0 && screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+  const Vec3 knobAt = kKnobAt + Vec3(kStageHalfHeight * aspect - kKnobFromRight, 0, 0);
 
   SceneObject& scope = buildScope(stage);
   p.controls->zoomUIBackImage = ref(scope);
   p.gun->zoomLence = ref(scope);
 
-  card(stage, "KnobHousing", {kKnobWidth + 0.8f, 2 * kKnobRadius + 0.4f}, kKnobAt + Vec3(0, 0, 1.5f),
+  card(stage, "KnobHousing", {kKnobWidth + 0.8f, 2 * kKnobRadius + 0.4f}, knobAt + Vec3(0, 0, 1.5f),
        {0.06f, 0.11f, 0.24f, 1});
   SceneObject& knob = stage.createChild("zoomKnob");
-  knob.transform().setLocalPosition(kKnobAt);
+  knob.transform().setLocalPosition(knobAt);
   // The knob's own z axis is its axle; it rests at 350 degrees about it.
   knob.transform().setLocalEulerAngles({0, kKnobAxleYaw, kKnobRest});
   MeshRenderer& wheel = show(knob, knobMesh(), {1, 1, 1, 1});

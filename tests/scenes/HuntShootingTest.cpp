@@ -181,6 +181,18 @@ TEST_F(HuntShootingTest, WhileABulletFliesTheZoomAndPauseControlsHoldStill) {
   EXPECT_TRUE(shown("zoomBackground"));
 }
 
+TEST_F(HuntShootingTest, ThePanelsThatInterruptPlayCoverTheFireAndZoomControls) {
+  startShooting();
+  tap("pauseButton");
+  ASSERT_TRUE(shown("pausePanel"));
+  for (const char* control : {"fireButton", "zoomButton"}) {
+    const Value answer = send(Value{{"cmd", "tap"}, {"object", control}}.dump());
+    EXPECT_FALSE(answer.value("ok", true)) << control << " " << answer.dump();
+  }
+  EXPECT_EQ(gunState(), 0);
+  EXPECT_FALSE(shown("zoomBackground"));
+}
+
 TEST_F(HuntShootingTest, TheScopeNarrowsTheViewAndTheKnobStepsItOncePerBand) {
   startShooting();
   EXPECT_FALSE(shown("zoomBackground"));
