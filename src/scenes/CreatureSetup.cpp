@@ -15,9 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/Shapes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -44,7 +42,7 @@ constexpr float kSurviveScale = 1.2f;
 // resolved by a shot that comes in along its length (every attack shark is shot head-on) and the
 // shark would die and score twice.
 SceneObject& addBody(SceneObject& root) {
-  SceneObject& body = root.createChild("Body");
+  SceneObject& body = root.createChild("HitBody");
   auto& capsule = body.add<CapsuleCollider>();
   capsule.axis = CapsuleAxis::Z;
   capsule.radius = kSharkBodyRadius;
@@ -159,7 +157,7 @@ TemplateRef targetShark(const char* name, float scale, float minSpeed, float max
 // turns sharks up, the surface down, the far wall up, and the wall on the player's left sends
 // them back to the right: every other turn drifts them toward -x.
 constexpr float kBoxLeft = -770, kBoxRight = 720, kBoxFar = 590;
-constexpr float kFloorY = -22;     // the sea floor the player's hide sits on
+constexpr float kFloorY = kSeaFloorY;  // the sand the player's hide sits on
 constexpr float kLeftWallX = -660;
 constexpr float kFarWallZ = 560;
 constexpr float kWallThickness = 10;
@@ -169,7 +167,7 @@ constexpr float kWallThickness = 10;
 // the surface the player sees, which is tagged the same: a shark that went through the first is
 // sent down by the second. Only a shark that starts climbing straight up off the far wall while
 // already high can still break the surface.
-constexpr float kSurfaceY = 170;
+constexpr float kSurfaceY = kSeaSurfaceY;
 constexpr float kShallowsY = kSurfaceY - 90;
 // The unseen layer lies on a layer the bullets' hit rays pass through, so that a shot at a shark
 // above it is not stopped by nothing visible.
@@ -202,18 +200,11 @@ void buildPlayBox(Scene& scene) {
 
 // --- Hunt: attack sharks ------------------------------------------------------------------------------
 
-// The marker over an attack shark's back: a pulsing red ring that keeps facing the player, bright
-// and clear of the fog so the shark is found from far out.
+// The marker over an attack shark's back, a red ring that keeps facing the player.
 void addMarker(SceneObject& root) {
   SceneObject& marker = root.createChild("Marker");
   marker.transform().setLocalPosition({0, kSharkBodyRadius + 3.5f, 0});
-  auto& ring = marker.add<MeshRenderer>();
-  ring.mesh = shareMesh(torusMesh(2.8f, 0.35f, 32, 8));
-  ring.material.color = {1.0f, 0.12f, 0.1f, 1.0f};
-  ring.material.lit = false;
-  ring.material.fogged = false;
-  ring.material.emission = 1;
-  ring.material.pulse = 0.8f;
+  addAttackMarker(marker);
 }
 
 TemplateRef attackSharkTemplate(const TemplateRef& wound) {

@@ -2,6 +2,8 @@
 // attack shark that strikes when left alone and brings the revive offer; in Survive, the sharks
 // come one a second, the timer counts, pausing holds everything and a shark that gets through
 // ends play with the offer.
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,31 @@ class CreatureSessionTest : public SceneSession {
     call("GameUI", "GameUI", "checkGameOver");
   }
 };
+
+TEST_F(CreatureSessionTest, HuntSharksFaceThePlayerAsTheyComeAndTurnUpOffTheFloorBeyond) {
+  startHunt();
+  std::set<int> checked;
+  for (int frame = 0; frame < 60 * 16 && checked.size() < 5; ++frame) {
+    step(1);
+    for (const Value& s : tagged("Shark")) {
+      if (!checked.insert(s["id"].get<int>()).second) continue;
+      SCOPED_TRACE(s.dump());
+      step(1);  // its first frame: it turns to the player, swims a step and looks ahead
+      const std::string id = idOf(s);
+      const Value p = get(id, "Transform", "position"), f = get(id, "Transform", "forward");
+      double dot = 0, length = 0;
+      for (int i = 0; i < 3; ++i) {
+        dot -= f[i].get<double>() * p[i].get<double>();
+        length += p[i].get<double>() * p[i].get<double>();
+      }
+      EXPECT_GT(dot / std::sqrt(length), 0.98) << "heading for the player";
+      // Past the player, the look-ahead meets the sea floor and the shark starts its turn up.
+      EXPECT_EQ(get(id, "SharkMoving", "hit")["name"], "Ground");
+      EXPECT_TRUE(get(id, "SharkMoving", "groundFound").get<bool>());
+    }
+  }
+  EXPECT_EQ(checked.size(), 5u);
+}
 
 TEST_F(CreatureSessionTest, HuntThreeKillsSendAnAttackSharkThatStrikesAndBringsTheReviveOffer) {
   startHunt();
