@@ -101,6 +101,28 @@ class GameWindow : public ::testing::Test {
     return false;
   }
 
+  // The first target shark to come, held still `distance` units ahead of the view camera, and
+  // every other one well away from the line of fire.
+  void sharkAhead(double distance) {
+    const auto sharks = [&] { return ok(R"({"cmd":"find","tag":"Shark"})")["objects"]; };
+    ASSERT_TRUE(stepUntil([&] { return !sharks().empty(); }, 600)) << "no shark came";
+    const Json all = sharks();
+    const auto set = [&](const Json& shark, const char* component, const char* field, const Json& value) {
+      ok(Json{{"cmd", "set"}, {"object", "#" + std::to_string(shark["id"].get<int>())}, {"component", component},
+              {"field", field}, {"value", value}}
+             .dump());
+    };
+    const Json camera = ok(R"({"cmd":"object","object":"FPSCamera"})");
+    for (size_t i = 0; i < all.size(); ++i) {
+      set(all[i], "SharkMoving", "moveSpeed", 0);
+      Json at = Json::array({300.0 + 40.0 * static_cast<double>(i), 120, 450});
+      if (i == 0)
+        for (int k = 0; k < 3; ++k)
+          at[k] = camera["position"][k].get<double>() + distance * camera["forward"][k].get<double>();
+      set(all[i], "Transform", "position", at);
+    }
+  }
+
   TempDir temp;
   std::filesystem::path shots;
   std::unique_ptr<DriverProcess> driver;
@@ -130,10 +152,21 @@ void checkScope(const Screenshot& shot, const Screenshot& before) {
   EXPECT_EQ(share(before, 570, 350, 140, 20, red, 1), 0.0f);
 }
 
+// The bullet followed by the action camera: the scope is gone, and so is the zoom knob, which
+// only the interface camera draws and the action camera turns off with the player's cameras; the
+// heads-up display stays over the view.
+void checkFollow(const Screenshot& shot, const Screenshot& start) {
+  EXPECT_GT(colourCount(shot), 12u);
+  EXPECT_LT(share(shot, 0, 180, 250, 540, black), 0.05f);
+  EXPECT_GT(share(start, 1085, 185, 100, 120, knobHousing), 0.3f);
+  EXPECT_LT(share(shot, 1085, 185, 100, 120, knobHousing), 0.02f);
+  EXPECT_GT(share(shot, 560, 60, 160, 56, navy), 0.6f);
+}
+
 // The revive offer: a navy card in the middle with the orange continue control on it, the game
 // dimmed around it.
 void checkReviveOffer(const Screenshot& shot, const Screenshot& before) {
-  EXPECT_GT(share(shot, 370, 160, 540, 50, navy), 0.9f);
+  EXPECT_GT(share(shot, 370, 510, 540, 50, navy), 0.9f);
   EXPECT_GT(share(shot, 450, 290, 380, 75, orange), 0.6f);
   EXPECT_LT(share(before, 450, 290, 380, 75, orange), 0.05f);
   // The dim layer: the water beside the card is darker than before.
@@ -152,6 +185,19 @@ TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   checkScope(shoot("2-scope"), start);
   ok(R"({"cmd":"tap","object":"zoomButton"})");
   step(60);
+
+  // A shark held still ahead and a shot at it: the action camera takes the view and follows the
+  // bullet in slow motion.
+  sharkAhead(150);
+  EXPECT_TRUE(ok(R"({"cmd":"tap","object":"fireButton"})")["clicked"].get<bool>());
+  const auto following = [&] {
+    return ok(R"({"cmd":"object","object":"ActionCamera"})")["enabled"].get<bool>() &&
+           ok(R"({"cmd":"time"})")["timeScale"].get<double>() < 0.9;
+  };
+  ASSERT_TRUE(stepUntil(following, 30)) << "the action camera did not take the shot";
+  step(4);
+  checkFollow(shoot("3-bullet-follow"), start);
+  stepUntil([&] { return ok(R"({"cmd":"time"})")["timeScale"].get<double>() == 1.0; }, 600);
 
   ok(R"({"cmd":"call","component":"GameUI","method":"ShowReviveOptions"})");
   step(5);

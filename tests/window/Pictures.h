@@ -51,6 +51,8 @@ inline bool black(Rgb c) { return c.r < 24 && c.g < 24 && c.b < 24; }
 inline bool water(Rgb c) { return c.r < 70 && c.g > 90 && c.b > 130 && c.b >= c.g; }
 // The navy of the panels (0.06, 0.11, 0.24 at 80 %) over whatever lies behind.
 inline bool navy(Rgb c) { return c.b > c.r + 25 && c.b > c.g && c.r < 60 && c.g < 110 && c.b < 150; }
+// The zoom knob's dark blue housing.
+inline bool knobHousing(Rgb c) { return c.r < 40 && c.g < 50 && c.b > 40 && c.b < 110 && c.b > c.r + 20; }
 // The warm orange of each panel's main action.
 inline bool orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 180 && c.b < 90; }
 inline bool red(Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
