@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
@@ -109,7 +110,9 @@ void addBoundaryModel(SceneObject& wall, Vec3 size, bool floor) {
     const float top = std::clamp(kSeaFloorY + 0.45f * (kSeaSurfaceY - kSeaFloorY) - y, bottom + 10, size.y * 0.5f);
     // No caustics: the light of the waves hardly reaches rock that faces sideways, and far off
     // in the fog the pattern would cost more than it shows.
-    show(model, "Cliff", shareMesh(art::cliffMesh(size, bottom, top, 0xc11fu)));
+    const std::string key = "cliff:" + std::to_string(size.x) + ":" + std::to_string(size.y) + ":" + std::to_string(size.z) +
+                            ":" + std::to_string(bottom) + ":" + std::to_string(top);
+    show(model, "Cliff", art::sharedMesh(key, [&] { return art::cliffMesh(size, bottom, top, 0xc11fu); }));
   }
 }
 

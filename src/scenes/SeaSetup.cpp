@@ -36,18 +36,20 @@ void addHide(Scene& scene) {
       {{18, -11, 12}, {8, 7, 8}, {0, 140, 4}},  {{28, -14, 32}, {12, 9, 10}, {0, 10, 0}},
       {{-5, -15, 18}, {7, 4, 6}, {0, 200, 0}},  {{7, -16, 24}, {6, 4, 6}, {0, 65, 0}},
   };
-  Mesh rocks;
-  uint32_t seed = 71;
-  for (const Stone& s : stones) appendMesh(rocks, art::rockMesh(seed++, 3), art::place(s.at, s.turn, s.size));
   MeshRenderer& r = hide.add<MeshRenderer>();
-  r.mesh = shareMesh(std::move(rocks));
+  r.mesh = art::sharedMesh("hide", [&] {
+    Mesh rocks;
+    uint32_t seed = 71;
+    for (const Stone& s : stones) appendMesh(rocks, art::rockMesh(seed++, 3), art::place(s.at, s.turn, s.size));
+    return rocks;
+  });
   r.material.caustics = true;
 }
 
 void addLightShafts(Scene& scene) {
   SceneObject& shafts = scene.world().createObject("LightShafts");
   MeshRenderer& r = shafts.add<MeshRenderer>();
-  r.mesh = shareMesh(art::lightShaftMesh(kSeaSurfaceY, kSeaFloorY, forward(euler(kSunAngles))));
+  r.mesh = art::sharedMesh("light-shafts", [] { return art::lightShaftMesh(kSeaSurfaceY, kSeaFloorY, forward(euler(kSunAngles))); });
   r.material.color = {0.85f, 1.0f, 0.95f, 1};
   r.material.blend = BlendMode::Additive;
   r.material.lit = false;

@@ -38,7 +38,7 @@ TextureRef dangerIconTexture() {
   constexpr int kSize = 128;
   constexpr float kPixel = 2.0f / kSize;  // one pixel in the icon's units (-1 .. 1 across)
   const Color rim{1, 1, 1, 1}, red{0.92f, 0.13f, 0.10f, 1}, dark{0.16f, 0.02f, 0.02f, 1};
-  return art::paintTexture("danger_icon", kSize, kSize, [=](float u, float v) {
+  return art::sharedTexture("danger_icon", kSize, kSize, [=](float u, float v) {
     const Vec2 p((u - 0.5f) * 2, (0.5f - v) * 2 + 0.3f);  // y up, the triangle's centroid a little low
     const auto edge = [&](Vec2 q, float inset) { return triangleDistance(q, 0.9f - inset) - 0.12f; };
     Color c{0, 0, 0, 0};
@@ -64,7 +64,7 @@ TextureRef dangerIconTexture() {
 TextureRef crossHairTexture() {
   constexpr int kSize = 64;
   constexpr float kPixel = 1.0f / kSize;
-  return art::paintTexture("cross_hair", kSize, kSize, [=](float u, float v) {
+  return art::sharedTexture("cross_hair", kSize, kSize, [=](float u, float v) {
     const float x = std::abs(u - 0.5f), y = std::abs(v - 0.5f);
     // Four arms from the gap to near the edge, and a dot in the middle.
     const auto arms = [&](float halfWidth) {
@@ -83,18 +83,20 @@ TextureRef crossHairTexture() {
 TextureRef scopeTexture() {
   constexpr int kSize = 512;
   constexpr float kRadius = 0.485f;  // the clear disc, in picture units from the centre
-  return art::paintTexture("scope", kSize, kSize, [=](float u, float v) {
+  return art::sharedTexture("scope", kSize, kSize, [=](float u, float v) {
     const float x = u - 0.5f, y = v - 0.5f;
     const float r = std::sqrt(x * x + y * y);
     const float px = kSize;
     if (r > kRadius + 2.0f / px) return Color{0, 0, 0, 1};
     // The glass: clear in the middle, darkening toward the tube's edge, with a faint reflection.
-    const float vignette = std::pow(std::clamp((r - 0.36f) / (kRadius - 0.36f), 0.0f, 1.0f), 2.0f);
-    Color c{0.0f, 0.04f, 0.08f, 0.05f + 0.9f * vignette};
+    const float edge = std::clamp((r - 0.36f) / (kRadius - 0.36f), 0.0f, 1.0f);
+    Color c{0.0f, 0.04f, 0.08f, 0.05f + 0.9f * edge * edge};
     const float glare = std::clamp(1 - std::abs(r - 0.42f) / 0.03f, 0.0f, 1.0f) * std::clamp(-(x + y) * 3.0f, 0.0f, 1.0f);
-    c = over(c, Color{0.8f, 0.95f, 1.0f, 0.12f * glare});
+    if (glare > 0) c = over(c, Color{0.8f, 0.95f, 1.0f, 0.12f * glare});
     const Color ink{0, 0, 0, 1};
     const float ax = std::abs(x), ay = std::abs(y);
+    // Most of the view is far from every line: nothing more to draw there.
+    if (std::min(ax, ay) > 0.012f && r < kRadius - 2.0f / px) return c;
     // Thin wires across the view, thick posts from the outer third to the edge.
     const float wires = std::min(ax, ay) - 0.8f / px;
     const float posts = std::max(std::min(ax, ay) - 3.5f / px, 0.3f - std::max(ax, ay));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ds::scenes::art {
@@ -53,6 +55,8 @@ Color mix(Color a, Color b, float t) {
 
 Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+namespace {
+
 TextureRef paintTexture(const char* name, int width, int height, const Shader& shader) {
   auto texture = std::make_shared<Texture>();
   texture->name = name;
@@ -70,6 +74,15 @@ TextureRef paintTexture(const char* name, int width, int height, const Shader& s
     }
   texture->setPixels(width, height, std::move(rgba));
   return texture;
+}
+
+}  // namespace
+
+TextureRef sharedTexture(const char* name, int width, int height, const Shader& shader) {
+  static std::map<std::string, TextureRef> cache;  // painted pictures never change, so runs may share them
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.emplace(name, paintTexture(name, width, height, shader)).first;
+  return it->second;
 }
 
 }  // namespace ds::scenes::art

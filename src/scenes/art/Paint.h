@@ -28,7 +28,9 @@ Color shade(Color c, float k);
 
 // u across, v down, both 0..1 at pixel centres; alpha 0 is empty.
 using Shader = std::function<Color(float u, float v)>;
-// A texture of width x height pixels painted by `shader`.
-TextureRef paintTexture(const char* name, int width, int height, const Shader& shader);
+// A texture of width x height pixels painted by `shader`, once per run under `name` and shared
+// afterwards: every scene that loads shows the same pictures, and a scene loaded again paints
+// nothing.
+TextureRef sharedTexture(const char* name, int width, int height, const Shader& shader);
 
 }  // namespace ds::scenes::art

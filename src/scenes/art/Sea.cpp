@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -25,11 +27,11 @@ int cellsFor(float length, float cell, int most) {
   return std::clamp(static_cast<int>(std::lround(length / cell)), 2, most);
 }
 
-MeshRenderer& show(SceneObject& parent, const char* name, Mesh mesh) {
+MeshRenderer& show(SceneObject& parent, const char* name, MeshRef mesh) {
   SceneObject& o = parent.createChild(name);
   o.setLayer(parent.layer());
   MeshRenderer& r = o.add<MeshRenderer>();
-  r.mesh = shareMesh(std::move(mesh));
+  r.mesh = std::move(mesh);
   return r;
 }
 
@@ -84,9 +86,17 @@ Mesh rockMesh(uint32_t seed, int detail) {
   return m;
 }
 
-void addSeaBed(SceneObject& parent, Vec2 extent, uint32_t seed) {
-  const Vec3 origin = parent.transform().position();
-  // Sand: dunes and ripples in world coordinates, so neighbouring beds would join up.
+namespace {
+
+// A key for a sea piece's shared mesh: what it is and every number it was made from.
+std::string pieceKey(const char* what, std::initializer_list<float> numbers) {
+  std::string key = what;
+  for (float n : numbers) key += ":" + std::to_string(n);
+  return key;
+}
+
+// Sand: dunes and ripples in world coordinates, so neighbouring beds would join up.
+Mesh sandMesh(Vec2 extent, Vec3 origin) {
   Mesh sand = gridMesh(extent, cellsFor(extent.x, 60, 32), cellsFor(extent.y, 60, 24),
                        [origin](float x, float z) { return duneHeight(x + origin.x, z + origin.z); });
   facetAndPaint(sand, [](Vec3 c, Vec3 n) {
@@ -94,77 +104,107 @@ void addSeaBed(SceneObject& parent, Vec2 extent, uint32_t seed) {
     const Color base = patch < 0.32f ? kDarkSand : kSand;
     return shade(base, (0.93f + 0.1f * hash01(static_cast<int>(c.x), static_cast<int>(c.z), 7u)) * (0.9f + 0.1f * n.y));
   });
-  MeshRenderer& floor = show(parent, "SeaFloor", std::move(sand));
-  floor.material.caustics = true;
+  return sand;
+}
 
-  Random random(seed);
-  const auto groundAt = [&](float x, float z) { return Vec3(x, duneHeight(x + origin.x, z + origin.z), z); };
-  // Rocks and weed gather where the player looks: out in front of the world's origin, thinning
-  // with distance, and never outside the bed.
-  const Vec2 player(-origin.x, -origin.z);
-  const auto nearPlace = [&]() {
+// Where rocks and weed go on a bed: out in front of the world's origin, where the player looks,
+// thinning with distance, and never off the bed.
+class Scatter {
+ public:
+  Scatter(Vec2 extent, Vec3 origin, uint32_t seed) : extent_(extent), origin_(origin), random(seed) {}
+  Vec2 place() {
+    const Vec2 player(-origin_.x, -origin_.z);
     for (int attempt = 0; attempt < 8; ++attempt) {
       const float a = random.range(-1.4f, 1.4f), r = 25.0f - 230.0f * std::log(std::max(random.value(), 1e-4f));
       const Vec2 p = player + Vec2(std::sin(a), std::cos(a)) * r;
-      if (std::abs(p.x) < extent.x * 0.5f && std::abs(p.y) < extent.y * 0.5f) return p;
+      if (std::abs(p.x) < extent_.x * 0.5f && std::abs(p.y) < extent_.y * 0.5f) return p;
     }
-    return Vec2(random.range(-0.5f, 0.5f) * extent.x, random.range(-0.5f, 0.5f) * extent.y);
-  };
+    return Vec2(random.range(-0.5f, 0.5f) * extent_.x, random.range(-0.5f, 0.5f) * extent_.y);
+  }
+  Vec3 ground(Vec2 p) const { return Vec3(p.x, duneHeight(p.x + origin_.x, p.y + origin_.z), p.y); }
+
+ private:
+  Vec2 extent_;
+  Vec3 origin_;
+
+ public:
+  Random random;
+};
+
+Mesh stonesMesh(Vec2 extent, Vec3 origin, uint32_t seed) {
+  Scatter scatter(extent, origin, seed);
+  Random& random = scatter.random;
   Mesh rocks;
-  const int rockCount = std::clamp(static_cast<int>(extent.x * extent.y / 120000.0f), 4, 20);
-  for (int i = 0; i < rockCount; ++i) {
-    const Vec2 p = nearPlace();
-    const Vec3 at = groundAt(p.x, p.y);
+  const int count = std::clamp(static_cast<int>(extent.x * extent.y / 120000.0f), 4, 20);
+  for (int i = 0; i < count; ++i) {
+    const Vec3 at = scatter.ground(scatter.place());
     const float size = random.range(3.0f, 16.0f);
     const Vec3 scale(size * random.range(0.8f, 1.5f), size * random.range(0.45f, 0.9f), size * random.range(0.8f, 1.4f));
     appendMesh(rocks, rockMesh(seed + static_cast<uint32_t>(i % 5), 1),
                place(at - Vec3(0, scale.y * 0.3f, 0), {random.range(-10.0f, 10.0f), random.range(0.0f, 360.0f), 0}, scale));
   }
-  MeshRenderer& stones = show(parent, "Rocks", std::move(rocks));
-  stones.material.caustics = true;
+  return rocks;
+}
 
-  // Weed grows in clumps. Its mesh stands on its head (local -z is up), so that the renderer's
-  // swimming sway, which bends the low-z end of a mesh, waves the tips in the current.
+// Weed grows in clumps. Its mesh stands on its head (local -z is up), so that the renderer's
+// swimming sway, which bends the low-z end of a mesh, waves the tips in the current.
+Mesh weedMesh(Vec2 extent, Vec3 origin, uint32_t seed) {
+  Scatter scatter(extent, origin, seed + 1);
+  Random& random = scatter.random;
   Mesh weed;
   const int clumps = std::clamp(static_cast<int>(extent.x * extent.y / 90000.0f), 6, 26);
   for (int c = 0; c < clumps; ++c) {
-    const Vec2 centre = nearPlace();
-    const float cx = centre.x, cz = centre.y;
+    const Vec2 centre = scatter.place();
     const int blades = random.range(4, 9);
     for (int b = 0; b < blades; ++b) {
-      const Vec3 root = groundAt(cx + random.range(-4.0f, 4.0f), cz + random.range(-4.0f, 4.0f)) - Vec3(0, 0.5f, 0);
+      const Vec3 root = scatter.ground(centre + Vec2(random.range(-4.0f, 4.0f), random.range(-4.0f, 4.0f))) - Vec3(0, 0.5f, 0);
       addBlade(weed, root, random.range(5.0f, 16.0f), random.range(0.8f, 1.6f),
                {random.range(-2.0f, 2.0f), random.range(-2.0f, 2.0f)}, random.range(0.0f, 3.14f));
     }
   }
   Mesh upright;
   appendMesh(upright, weed, place(Vec3(0.0f), {-90, 0, 0}));
+  return upright;
+}
+
+}  // namespace
+
+void addSeaBed(SceneObject& parent, Vec2 extent, uint32_t seed) {
+  const Vec3 origin = parent.transform().position();
+  const auto key = [&](const char* what) {
+    return pieceKey(what, {extent.x, extent.y, static_cast<float>(seed), origin.x, origin.y, origin.z});
+  };
+  MeshRenderer& floor = show(parent, "SeaFloor", sharedMesh(key("sand"), [&] { return sandMesh(extent, origin); }));
+  floor.material.caustics = true;
+  MeshRenderer& stones = show(parent, "Rocks", sharedMesh(key("stones"), [&] { return stonesMesh(extent, origin, seed); }));
+  stones.material.caustics = true;
   SceneObject& weedObject = parent.createChild("Weed");
   weedObject.setLayer(parent.layer());
   weedObject.transform().setLocalEulerAngles({90, 0, 0});
   MeshRenderer& w = weedObject.add<MeshRenderer>();
-  w.mesh = shareMesh(std::move(upright));
+  w.mesh = sharedMesh(key("weed"), [&] { return weedMesh(extent, origin, seed); });
   w.material.doubleSided = true;
   w.material.swim = 1.2f;
 }
 
 void addSurface(SceneObject& parent, Vec2 extent) {
   const Vec3 origin = parent.transform().position();
-  // Brightest straight above the player, where the sky shows through; dimmer toward the edges.
-  const auto window = [origin](Vec3 p) {
-    const float d = glm::length(Vec2(p.x + origin.x, p.z + origin.z - 120.0f));
-    return std::clamp(1.15f - d / 700.0f, 0.45f, 1.1f);
-  };
-  Mesh waves = gridMesh(extent, 12, 12);
-  Mesh down;
-  appendMesh(down, waves, place(Vec3(0.0f), {180, 0, 0}));  // turned over: seen from below
-  for (size_t i = 0; i < down.positions.size(); ++i) down.colors[i] = shade(kWhite, window(down.positions[i]));
-  MeshRenderer& w = show(parent, "Waves", std::move(down));
+  const MeshRef mesh = sharedMesh(pieceKey("surface", {extent.x, extent.y, origin.x, origin.y, origin.z}), [&] {
+    // Brightest above the player's end of the world, where the sky shows through; dimmer beyond.
+    const auto window = [origin](Vec3 p) {
+      const float d = glm::length(Vec2(p.x + origin.x, p.z + origin.z - 120.0f));
+      return std::clamp(1.15f - d / 700.0f, 0.45f, 1.1f);
+    };
+    Mesh down;
+    appendMesh(down, gridMesh(extent, 12, 12), place(Vec3(0.0f), {180, 0, 0}));  // turned over: seen from below
+    for (size_t i = 0; i < down.positions.size(); ++i) down.colors[i] = shade(kWhite, window(down.positions[i]));
+    return down;
+  });
+  MeshRenderer& w = show(parent, "Waves", mesh);
   w.material.texture = wavesTexture();
   w.material.textureScale = {extent.x / 90.0f, extent.y / 90.0f};
   w.material.textureScroll = {0.006f, 0.003f};
   w.material.lit = false;
-
 }
 
 Mesh cliffMesh(Vec3 size, float bottom, float top, uint32_t seed) {
@@ -242,7 +282,7 @@ Mesh lightShaftMesh(float top, float bottom, Vec3 sun) {
 
 TextureRef wavesTexture() {
   constexpr int kSize = 128;
-  return paintTexture("sea_waves", kSize, kSize, [](float u, float v) {
+  return sharedTexture("sea_waves", kSize, kSize, [](float u, float v) {
     // Bright ridges where two layers of tiling noise cross the middle: the cells of a wavy surface.
     const float a = fractalNoise(u * 8, v * 8, 3u, 8), b = fractalNoise(u * 4 + 0.5f, v * 4, 9u, 4);
     const float ridge = std::pow(1.0f - std::abs(a - b) * 2.0f, 7.0f);
@@ -255,7 +295,7 @@ TextureRef wavesTexture() {
 
 TextureRef bubbleTexture() {
   constexpr int kSize = 32;
-  return paintTexture("sea_bubble", kSize, kSize, [](float u, float v) {
+  return sharedTexture("sea_bubble", kSize, kSize, [](float u, float v) {
     const float x = u * 2 - 1, y = v * 2 - 1;
     const float d = std::sqrt(x * x + y * y);
     const float rim = coverage(std::abs(d - 0.8f) - 0.1f, kSize / 2.0f);
