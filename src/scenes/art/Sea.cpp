@@ -46,21 +46,18 @@ FacePaint stonePaint(uint32_t seed) {
 // A blade of weed from its root, `height` tall, leaning toward `lean`: a ribbon seen from both sides.
 void addBlade(Mesh& m, Vec3 root, float height, float width, Vec2 lean, float turn) {
   constexpr int kSegments = 3;
-  {
-    const float a = turn;
-    const Vec3 across(std::cos(a), 0, std::sin(a));
-    const auto spine = [&](int i) {
-      const float t = static_cast<float>(i) / kSegments;
-      return root + Vec3(lean.x * t * t, height * t, lean.y * t * t);
-    };
-    for (int i = 0; i < kSegments; ++i) {
-      const float t0 = static_cast<float>(i) / kSegments, t1 = static_cast<float>(i + 1) / kSegments;
-      const float w0 = width * (1 - t0 * 0.85f) * 0.5f, w1 = width * (1 - t1 * 0.85f) * 0.5f;
-      const Vec3 s0 = spine(i), s1 = spine(i + 1);
-      const Vec3 normal = glm::cross(across, s1 - s0);
-      const Color c = mix(kWeed, kWeedTip, (t0 + t1) * 0.5f);
-      addQuad(m, s0 - across * w0, s0 + across * w0, s1 + across * w1, s1 - across * w1, normal, c);
-    }
+  const Vec3 across(std::cos(turn), 0, std::sin(turn));
+  const auto spine = [&](int i) {
+    const float t = static_cast<float>(i) / kSegments;
+    return root + Vec3(lean.x * t * t, height * t, lean.y * t * t);
+  };
+  for (int i = 0; i < kSegments; ++i) {
+    const float t0 = static_cast<float>(i) / kSegments, t1 = static_cast<float>(i + 1) / kSegments;
+    const float w0 = width * (1 - t0 * 0.85f) * 0.5f, w1 = width * (1 - t1 * 0.85f) * 0.5f;
+    const Vec3 s0 = spine(i), s1 = spine(i + 1);
+    const Vec3 normal = glm::cross(across, s1 - s0);
+    const Color c = mix(kWeed, kWeedTip, (t0 + t1) * 0.5f);
+    addQuad(m, s0 - across * w0, s0 + across * w0, s1 + across * w1, s1 - across * w1, normal, c);
   }
 }
 
@@ -111,7 +108,8 @@ Mesh sandMesh(Vec2 extent, Vec3 origin) {
 // thinning with distance, and never off the bed.
 class Scatter {
  public:
-  Scatter(Vec2 extent, Vec3 origin, uint32_t seed) : extent_(extent), origin_(origin), random(seed) {}
+  Scatter(Vec2 extent, Vec3 origin, uint32_t seed) : random(seed), extent_(extent), origin_(origin) {}
+  Random random;  // also draws the sizes and turns of what is placed
   Vec2 place() {
     const Vec2 player(-origin_.x, -origin_.z);
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -126,9 +124,6 @@ class Scatter {
  private:
   Vec2 extent_;
   Vec3 origin_;
-
- public:
-  Random random;
 };
 
 Mesh stonesMesh(Vec2 extent, Vec3 origin, uint32_t seed) {
