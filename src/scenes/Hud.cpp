@@ -146,22 +146,22 @@ void buildPauseButton(Hud& h) {
 
 void buildPausePanel(Hud& h) {
   GameManager& manager = h.manager;
-  Image& card = modal(h.canvas, "pausePanel", {520, 470});
+  Image& card = modal(h.canvas, "pausePanel", {520, 456});
   SceneObject& pausePanel = *card.object().parent();
-  title(card.object(), "Title", "Paused", -60);
-  button(card.object(), "resumeButton", "Resume", {0.5f, 1.0f}, {0, -160}, {360, 76}, look::kAccent,
+  title(card.object(), "Title", "Paused", -28);
+  button(card.object(), "resumeButton", "Resume", {0.5f, 1.0f}, {0, -108}, {360, 76}, look::kAccent,
          [&manager, &pausePanel] {
            pausePanel.setActive(false);
            manager.resumeButtonĆlicked();
          });
-  button(card.object(), "restartButton", "Restart", {0.5f, 1.0f}, {0, -252}, {360, 70}, look::kQuiet,
+  button(card.object(), "restartButton", "Restart", {0.5f, 1.0f}, {0, -196}, {360, 70}, look::kQuiet,
          [&manager] { manager.restartButtonClicked(); });
-  button(card.object(), "helpButton", "How to Play", {0.5f, 1.0f}, {0, -338}, {360, 70}, look::kQuiet,
+  button(card.object(), "helpButton", "How to Play", {0.5f, 1.0f}, {0, -280}, {360, 70}, look::kQuiet,
          [&manager, &pausePanel] {
            pausePanel.setActive(false);
            manager.helpButtonclicked();
          });
-  button(card.object(), "homeButton", "Home", {0.5f, 1.0f}, {0, -424}, {360, 70}, look::kQuiet,
+  button(card.object(), "homeButton", "Home", {0.5f, 1.0f}, {0, -364}, {360, 70}, look::kQuiet,
          [&manager] { manager.homeButtonClicked(); });
   manager.pausePanel = ref(pausePanel);
   hide(pausePanel);
@@ -194,16 +194,16 @@ void buildReviveOffer(Hud& h) {
   shade.cornerRadius = 0;
   shade.object().get<RectTransform>()->stretch();
   Image& card = panel(offer, "Card", kCentre, {0, 0}, {560, 430});
-  ui.gameoverText = ref(title(card.object(), "gameoverText", "", -60));
+  ui.gameoverText = ref(title(card.object(), "gameoverText", "", -40));
   ui.gameoverText->color = kGold;
-  ui.LifesText = ref(body(card.object(), "LifesText", "", {0.5f, 1.0f}, {0, -130}, {500, 50}));
-  SceneObject& cont = button(card.object(), "continueButton", "", {0.5f, 0.0f}, {0, 200}, {400, 96}, look::kAccent,
+  ui.LifesText = ref(body(card.object(), "LifesText", "", {0.5f, 1.0f}, {0, -110}, {500, 40}));
+  SceneObject& cont = button(card.object(), "continueButton", "", {0.5f, 0.0f}, {0, 170}, {400, 96}, look::kAccent,
                              [&ui] { ui.ContinueGamePlay(); });
   Text& contText = body(cont, "ContinueText", "", kCentre, {0, 12}, {380, 50}, 36);
   contText.fontStyle = FontStyle::Bold;
   body(cont, "WatchVideo", "Watch a video", kCentre, {0, -24}, {380, 36}, 22);
   ui.ContinueText = ref(contText);
-  button(card.object(), "noThanksButton", "No Thanks", {0.5f, 0.0f}, {0, 80}, {280, 64}, look::kQuiet,
+  button(card.object(), "noThanksButton", "No Thanks", {0.5f, 0.0f}, {0, 60}, {280, 64}, look::kQuiet,
          [&ui] { ui.EndtheGame(); });
   ui.GameEndObject = ref(offer);
   h.manager.RevivePanel = ref(shade.object());
@@ -235,13 +235,13 @@ void buildGameOver(Hud& h) {
   GameUI& ui = h.ui;
   Image& card = modal(h.canvas, "gameOverPanel", {620, 500});
   SceneObject& over = *card.object().parent();
-  title(card.object(), "Title", "Game Over", -60);
+  title(card.object(), "Title", "Game Over", -40);
   const bool hunt = h.mode == GameMode::Hunt;
-  body(card.object(), "CurrentLabel", hunt ? "Score" : "Survived (s)", {0.5f, 1.0f}, {-140, -140}, {260, 40}, 26);
-  body(card.object(), "BestLabel", hunt ? "Best" : "Best (s)", {0.5f, 1.0f}, {140, -140}, {260, 40}, 26);
-  Text& current = body(card.object(), hunt ? "CurrentscoreText" : "currentTime", "0", {0.5f, 1.0f}, {-140, -200},
+  body(card.object(), "CurrentLabel", hunt ? "Score" : "Survived (s)", {0.5f, 1.0f}, {-140, -130}, {260, 40}, 26);
+  body(card.object(), "BestLabel", hunt ? "Best" : "Best (s)", {0.5f, 1.0f}, {140, -130}, {260, 40}, 26);
+  Text& current = body(card.object(), hunt ? "CurrentscoreText" : "currentTime", "0", {0.5f, 1.0f}, {-140, -170},
                        {260, 70}, 56);
-  Text& best = body(card.object(), hunt ? "BestScoreText" : "bestTime", "0", {0.5f, 1.0f}, {140, -200}, {260, 70}, 56);
+  Text& best = body(card.object(), hunt ? "BestScoreText" : "bestTime", "0", {0.5f, 1.0f}, {140, -170}, {260, 70}, 56);
   current.fontStyle = best.fontStyle = FontStyle::Bold;
   best.color = kGold;
   if (hunt) {
@@ -251,12 +251,12 @@ void buildGameOver(Hud& h) {
     ui.currentTime = ref(current);
     ui.bestTime = ref(best);
   }
-  SceneObject& replay = button(card.object(), "replayButton", "Replay", {0.5f, 0.0f}, {0, 170}, {380, 80},
+  SceneObject& replay = button(card.object(), "replayButton", "Replay", {0.5f, 0.0f}, {0, 150}, {380, 80},
                                look::kAccent, [&ui] { ui.replayButtonClick(); });
   ui.newGameButton = ref(replay.get<Button>());
-  button(card.object(), "homeButton", "Home", {0.5f, 0.0f}, {-100, 70}, {180, 64}, look::kQuiet,
+  button(card.object(), "homeButton", "Home", {0.5f, 0.0f}, {-100, 50}, {180, 64}, look::kQuiet,
          [&ui] { ui.homeButtonClick(); });
-  button(card.object(), "rateUsButton", "Rate Us", {0.5f, 0.0f}, {100, 70}, {180, 64}, look::kQuiet,
+  button(card.object(), "rateUsButton", "Rate Us", {0.5f, 0.0f}, {100, 50}, {180, 64}, look::kQuiet,
          [&ui] { setActive(ui.rateUsPanel, true); });
   ui.gameOverPanel = ref(over);
   h.manager.gameOverPanel = ref(over);
@@ -265,7 +265,7 @@ void buildGameOver(Hud& h) {
   Image& rateCard = modal(h.canvas, "rateUsPanel", {520, 330});
   SceneObject& rate = *rateCard.object().parent();
   title(rateCard.object(), "Title", "Enjoying the Hunt?", -60);
-  body(rateCard.object(), "Text", "A rating helps us make more games.", {0.5f, 0.5f}, {0, 20}, {460, 60}, 24);
+  body(rateCard.object(), "Text", "A rating helps us make more games.", {0.5f, 0.5f}, {0, -10}, {460, 60}, 24);
   button(rateCard.object(), "laterButton", "Later", {0.5f, 0.0f}, {0, 70}, {300, 70}, look::kQuiet,
          [&rate] { rate.setActive(false); });
   ui.rateUsPanel = ref(rate);
