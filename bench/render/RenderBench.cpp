@@ -3,7 +3,7 @@
 // events to the finished picture (the game's step, rendering and showing it, with the card
 // finished). Prints the figures and, with --json, one JSON line of them.
 //
-//   render_bench [--frames N] [--size WxH] [--json]
+//   render_bench [--frames N] [--size WxH] [--render-scale S] [--json]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 
 #include "app/Desktop.h"
 #include "app/Game.h"
+#include "platform/core/FieldVisitor.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -32,6 +33,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Processor time the process has used so far, every thread of it (the software renderer's too).
+double cpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto toMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
+  return toMs(usage.ru_utime) + toMs(usage.ru_stime);
+}
 
 // Milliseconds from the process's launch (the kernel's record of its start) to now.
 double sinceLaunchMs() {
@@ -69,15 +78,30 @@ void tap(ds::World& world, ds::Input& input, const char* control) {
   if (check.ok) ds::queueTap(input, check.point);
 }
 
-// The player's script for frame `i` (60 a second): a held drag that sweeps slowly left and right,
-// the scope raised at 4 s and lowered at 7 s, a shot every 3 s.
+// The first target shark, held still in the middle of the line of fire, so that the next shot is
+// followed by the action camera.
+void sharkAhead(ds::World& world) {
+  const std::vector<ds::SceneObject*> sharks = world.findWithTag("Shark");
+  ds::SceneObject* view = world.find("FPSCamera");
+  if (sharks.empty() || !view) return;
+  if (ds::Component* moving = sharks.front()->getByClassName("SharkMoving")) {
+    const ds::FieldTable fields = ds::FieldTable::of(*moving);
+    if (const ds::FieldAccess* speed = fields.field("moveSpeed")) speed->set(ds::Value(0), world);
+  }
+  sharks.front()->transform().setPosition(view->transform().position() + view->transform().forward() * 150.0f);
+}
+
+// The player's script for frame `i` (60 a second): a held drag that sweeps slowly left and right;
+// a shot into open water at 1.5 s; the scope raised at 4 s and lowered at 7 s; at 9 s a shot at a
+// shark ahead, which the action camera follows in slow motion; then play goes on.
 void play(ds::World& world, ds::Input& input, int i) {
   const float w = static_cast<float>(input.screenWidth()), h = static_cast<float>(input.screenHeight());
   const float t = static_cast<float>(i) / 60.0f;
   const float x = w * (0.5f + 0.15f * std::sin(t * 0.8f)), y = h * (0.45f + 0.05f * std::sin(t * 0.5f));
   if (i == 1) input.queueMouseButton(true, x, y);
   else input.queuePointerMove(x, y);
-  if (i % 180 == 90) tap(world, input, "fireButton");
+  if (i == 90 || i == 540) tap(world, input, "fireButton");
+  if (i == 539) sharkAhead(world);
   if (i == 240 || i == 420) tap(world, input, "zoomButton");
 }
 
@@ -97,8 +121,9 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2) ++i;
     else if (!std::strcmp(argv[i], "--json")) json = true;
+    else if (!std::strcmp(argv[i], "--render-scale") && i + 1 < argc) options.renderScale = static_cast<float>(std::atof(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--json]\n");
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--json]\n");
       return 2;
     }
   }
@@ -112,6 +137,8 @@ int main(int argc, char** argv) {
   std::vector<double> frameMs, renderMs;
   double firstFrameMs = 0;
   std::string glName;
+  double cpuAtStart = 0, cpuPerFrame = 0;
+  float sceneScale = 1;
   ds::GlRenderer::Stats most;  // the largest counts any frame drew
   {
     ds::app::Game game(options);
@@ -120,10 +147,15 @@ int main(int argc, char** argv) {
       return 2;
     }
     glName = desktop->window().glRenderer();
+    const ds::RendererOptions& drawing = desktop->renderer().options();
+    sceneScale = drawing.sceneScale > 0 ? drawing.sceneScale
+                 : desktop->renderer().softwareRenderer() ? ds::softwareSceneScale(options.width, options.height)
+                                                          : 1.0f;
     ds::World& world = game.world();
     world.loadNow(options.scene);
     frameMs.reserve(static_cast<size_t>(frames));
     for (int i = 0; i <= frames; ++i) {
+      if (i == 1) cpuAtStart = cpuMs();
       const Clock::time_point began = Clock::now();
       desktop->pump();
       if (i > 0) play(world, game.input(), i);
@@ -145,6 +177,7 @@ int main(int argc, char** argv) {
         most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
       }
     }
+    cpuPerFrame = (cpuMs() - cpuAtStart) / frames;
   }
   std::error_code ignored;
   std::filesystem::remove_all(options.dataDir, ignored);
@@ -156,10 +189,22 @@ int main(int argc, char** argv) {
   const double median = percentile(frameMs, 50), p99 = percentile(frameMs, 99);
   const double worst = *std::max_element(frameMs.begin(), frameMs.end());
   const double renderMedian = percentile(renderMs, 50);
-  std::printf("render_bench: Hunt at %dx%d on %s, %d frames\n", options.width, options.height, glName.c_str(), frames);
+  std::printf("render_bench: Hunt at %dx%d on %s, %d frames, the 3D view at %.0f %% of the window's size\n",
+              options.width, options.height, glName.c_str(), frames, sceneScale * 100.0);
   std::printf("  frames per second   %.1f (mean frame %.2f ms)\n", 1000.0 / mean, mean);
   std::printf("  frame time          median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", median, p99, worst);
   std::printf("  rendering stage     median %.2f ms of each frame\n", renderMedian);
+  // The script's stretches: the view before the scope goes up, through the scope, and after it.
+  const auto stretch = [&](int from, int to) {
+    from = std::clamp(from, 0, static_cast<int>(frameMs.size()));
+    to = std::clamp(to, from, static_cast<int>(frameMs.size()));
+    return percentile(std::vector<double>(frameMs.begin() + from, frameMs.begin() + to), 50);
+  };
+  if (frames >= 900)
+    std::printf("  median by stretch   %.2f ms before the scope, %.2f ms through it, %.2f ms following a shot, "
+                "%.2f ms after\n",
+                stretch(30, 239), stretch(250, 419), stretch(545, 660), stretch(700, frames));
+  std::printf("  processor time      %.2f ms a frame, all threads (the X server's not counted)\n", cpuPerFrame);
   std::printf("  most in a frame     %d cameras, %d meshes (%d culled), %d particles, %d lines, %d interface quads, "
               "%d texts\n",
               most.cameras, most.meshesDrawn, most.meshesCulled, most.particles, most.lines, most.uiQuads, most.textsDrawn);
@@ -167,7 +212,7 @@ int main(int argc, char** argv) {
   std::printf("  peak resident memory  %.1f MB\n", peakMb);
   if (json)
     std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"
-                "\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f}\n",
-                1000.0 / mean, median, p99, worst, renderMedian, firstFrameMs, peakMb);
+                "\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f}\n",
+                1000.0 / mean, median, p99, worst, renderMedian, cpuPerFrame, firstFrameMs, peakMb);
   return 0;
 }

@@ -44,6 +44,7 @@ bool Desktop::attach(Game& game, std::string& error) {
   World& world = game.world();
   RendererOptions drawing;
   drawing.keepLastFrame = game.options().driver;  // the driver saves frames; play only shows them
+  drawing.sceneScale = game.options().renderScale;
   renderer_ = &world.addSystem(std::make_unique<GlRenderer>(world, *window_, drawing));
   if (!renderer_->ready()) {
     error = "the renderer's shaders did not build on " + window_->glRenderer();

@@ -13,6 +13,7 @@ struct Options {
   bool fullscreen = false;        // the window fills the screen (F11 switches)
   bool vsync = true;              // the window waits for the display between frames
   int fpsCap = 60;                // the window plays at most this many frames a second; 0: no cap
+  float renderScale = 0;          // the cameras' share of the window's size; 0: the renderer chooses
   uint64_t seed = 1;
   int frames = 600;               // headless: frames to run
   double frameSeconds = 1.0 / 60;  // headless: the fixed frame time

@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
   cli.add_flag("!--no-vsync", options.vsync, "Do not wait for the display between frames");
   cli.add_option("--fps-cap", options.fpsCap, "At most this many frames a second in the window; 0: no cap")
       ->check(CLI::Range(0, 1000));
+  cli.add_option("--render-scale", options.renderScale,
+                 "The 3D view's share of the window's size, 0.25 to 1 (the interface stays sharp); by default 1, "
+                 "or less on a software renderer")
+      ->check(CLI::Range(0.25f, 1.0f));
   cli.add_option("--seed", options.seed, "Seed of the run's random generator");
   cli.add_option("--frames", options.frames, "Headless: frames to run")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", options.scene, "Build index of the first scene (0 menu, 1 Hunt, 2 Survive)")

@@ -158,8 +158,9 @@ void checkScope(const Screenshot& shot, const Screenshot& before) {
 void checkFollow(const Screenshot& shot, const Screenshot& start) {
   EXPECT_GT(colourCount(shot), 12u);
   EXPECT_LT(share(shot, 0, 180, 250, 540, black), 0.05f);
-  EXPECT_GT(share(start, 1085, 185, 100, 120, knobHousing), 0.3f);
-  EXPECT_LT(share(shot, 1085, 185, 100, 120, knobHousing), 0.02f);
+  // The top of the knob's housing, above the wheel.
+  EXPECT_GT(share(start, 1084, 181, 100, 9, knobHousing, 1), 0.9f);
+  EXPECT_LT(share(shot, 1084, 181, 100, 9, knobHousing, 1), 0.05f);
   EXPECT_GT(share(shot, 560, 60, 160, 56, navy), 0.6f);
 }
 

@@ -60,19 +60,22 @@ void GlRenderer::Impl::quad(float x, float y, float w, float h, Vec2 uv0, Vec2 u
   for (int k : {0, 1, 2, 0, 2, 3}) uiVertex(scratch, corners[k], uvs[k], color, corners[k] - Vec2(x, y) - half);
 }
 
-void GlRenderer::Impl::flushQuads(GLuint texture, bool alphaOnly, Vec2 halfSize, float radius) {
-  if (scratch.empty()) return;
-  gl::Program& p = uiProgram;
-  glUniform1i(p.at("uUseTexture"), texture != 0);
-  glUniform1i(p.at("uAlphaOnly"), alphaOnly);
-  glUniform2f(p.at("uHalfSize"), halfSize.x, halfSize.y);
-  glUniform1f(p.at("uRadius"), radius);
-  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size() / 10));
-  stats.uiQuads += static_cast<int>(scratch.size() / 60);
-  scratch.clear();
+void GlRenderer::Impl::endBatch(GLuint texture, bool alphaOnly, Vec2 halfSize, float radius) {
+  const size_t end = scratch.size() / 10;
+  if (end == uiBatchStart) return;
+  const UiBatch batch{uiBatchStart, end - uiBatchStart, texture, alphaOnly, halfSize, radius};
+  uiBatchStart = end;
+  stats.uiQuads += static_cast<int>(batch.count / 6);
+  // Plain and square pieces in a row with the same texture draw together (a text and its shadow).
+  if (!uiBatches.empty()) {
+    UiBatch& last = uiBatches.back();
+    if (last.texture == texture && last.alphaOnly == alphaOnly && last.radius == 0 && radius == 0 &&
+        last.first + last.count == batch.first) {
+      last.count += batch.count;
+      return;
+    }
+  }
+  uiBatches.push_back(batch);
 }
 
 void GlRenderer::Impl::drawInterface(World& world) {
@@ -82,13 +85,11 @@ void GlRenderer::Impl::drawInterface(World& world) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::Program& p = uiProgram;
-  p.use();
-  glUniform2f(p.at("uScreen"), screenW, screenH);
-  glUniform1i(p.at("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
   scratch.clear();
+  uiBatches.clear();
+  uiBatchStart = 0;
 
   for (const UiElement& e : visibleGraphics(world)) {
     const Placement at = placementOf(e, screenH);
@@ -122,17 +123,17 @@ void GlRenderer::Impl::drawInterface(World& world) {
         vertexAt(shown[i + 1]);
       }
       const float radius = tex ? 0.0f : std::clamp(image->cornerRadius * pixelsPerUnit, 0.0f, std::min(half.x, half.y));
-      flushQuads(tex, false, half, radius);
+      endBatch(tex, false, half, radius);
     } else if (auto* raw = dynamic_cast<RawImage*>(e.graphic)) {
       const GLuint tex = textures.get(raw->texture);
       const Rect& u = raw->uvRect;
       quad(r.x, r.y, r.width, r.height, Vec2(u.x, u.y), Vec2(u.x + u.width, u.y + u.height), color);
       if (at.radians != 0)
-        for (size_t i = 0; i < scratch.size(); i += 10) {
+        for (size_t i = uiBatchStart * 10; i < scratch.size(); i += 10) {
           const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
           scratch[i] = moved.x, scratch[i + 1] = moved.y;
         }
-      flushQuads(tex, false);
+      endBatch(tex, false);
     } else if (auto* label = dynamic_cast<Text*>(e.graphic)) {
       const bool bold = label->fontStyle == FontStyle::Bold || label->fontStyle == FontStyle::BoldItalic;
       const bool italic = label->fontStyle == FontStyle::Italic || label->fontStyle == FontStyle::BoldItalic;
@@ -146,11 +147,11 @@ void GlRenderer::Impl::drawInterface(World& world) {
       const auto emit = [&](float dx, float dy, Color c) {
         quad(x + dx, y + dy, w, h, Vec2(0.0f), Vec2(1.0f), c);
         if (at.radians != 0)
-          for (size_t i = 0; i < scratch.size(); i += 10) {
+          for (size_t i = uiBatchStart * 10; i < scratch.size(); i += 10) {
             const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
             scratch[i] = moved.x, scratch[i + 1] = moved.y;
           }
-        flushQuads(block->texture, true);
+        endBatch(block->texture, true);
       };
       if (label->shadow) {
         // A soft shadow: two offsets of a dark copy, so the text reads on the bright surface too.
@@ -169,7 +170,32 @@ void GlRenderer::Impl::drawInterface(World& world) {
       const GLuint tex = textures.get(cmd.texture);
       if (!tex) continue;
       quad(cmd.rect.x, cmd.rect.y, cmd.rect.width, cmd.rect.height, Vec2(0.0f), Vec2(1.0f), cmd.tint);
-      flushQuads(tex, false);
+      endBatch(tex, false);
+    }
+  }
+  // Everything goes to the card at once, then each batch draws its share.
+  if (!uiBatches.empty()) {
+    upload(scratch);
+    uiLayout(0);
+    for (gl::Program& p : uiPrograms) {
+      p.use();
+      glUniform2f(p.at("uScreen"), screenW, screenH);
+      glUniform1i(p.at("uTexture"), 0);
+    }
+    int current = -1;
+    for (const UiBatch& b : uiBatches) {
+      const int variant = b.texture ? (b.alphaOnly ? 3 : 2) : (b.radius > 0 ? 1 : 0);
+      gl::Program& p = uiPrograms[variant];
+      if (variant != current) {
+        p.use();
+        current = variant;
+      }
+      if (variant == 1) {
+        glUniform2f(p.at("uHalfSize"), b.halfSize.x, b.halfSize.y);
+        glUniform1f(p.at("uRadius"), b.radius);
+      }
+      if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }
   }
   glBindVertexArray(0);

@@ -109,12 +109,8 @@ GlRenderer::Impl::~Impl() {
   if (!gl::contextCurrent()) return;
   const GLuint arrays[] = {emptyVao, particleVao, lineVao, uiVao};
   glDeleteVertexArrays(4, arrays);
-  const GLuint buffers[] = {particleVbo, lineVbo, uiVbo};
-  glDeleteBuffers(3, buffers);
+  if (!streamBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers.size()), streamBuffers.data());
   if (causticTexture) glDeleteTextures(1, &causticTexture);
-  if (fbo) glDeleteFramebuffers(1, &fbo);
-  const GLuint renderbuffers[] = {colorBuffer, depthBuffer};
-  glDeleteRenderbuffers(2, renderbuffers);
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
@@ -126,77 +122,89 @@ bool GlRenderer::Impl::build(std::string& error) {
   if (!particleProgram.build(gl::kParticleVertex, gl::kParticleFragment, error)) return false;
   if (!lineProgram.build(gl::kLineVertex, gl::kLineFragment, error)) return false;
   if (!backgroundProgram.build(gl::kBackgroundVertex, gl::kBackgroundFragment, error)) return false;
-  if (!uiProgram.build(gl::kUiVertex, gl::kUiFragment, error)) return false;
+  for (int i = 0; i < gl::kUiVariants; ++i)
+    if (!uiPrograms[i].build(gl::kUiVertex, gl::uiFragmentSource(i).c_str(), error)) return false;
+  if (!copyProgram.build(gl::kCopyVertex, gl::kCopyFragment, error)) return false;
 
   const std::vector<uint8_t> caustic = causticPixels(256);
   causticTexture = gl::makeTexture(256, 256, caustic.data(), true, true);
+  // One mip level per sample, not a blend of two: half the reads for a pattern this soft.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 
   glGenVertexArrays(1, &emptyVao);
 
   glGenVertexArrays(1, &particleVao);
-  glBindVertexArray(particleVao);
-  glGenBuffers(1, &particleVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-  const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
-  constexpr GLsizei kParticleStride = 9 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, kParticleStride, offset(0));
-  glVertexAttribDivisor(0, 1);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kParticleStride, offset(4));
-  glVertexAttribDivisor(1, 1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, kParticleStride, offset(8));
-  glVertexAttribDivisor(2, 1);
-
   glGenVertexArrays(1, &lineVao);
-  glBindVertexArray(lineVao);
-  glGenBuffers(1, &lineVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), offset(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), offset(3));
-
   glGenVertexArrays(1, &uiVao);
-  glBindVertexArray(uiVao);
-  glGenBuffers(1, &uiVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  constexpr GLsizei kUiStride = 10 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kUiStride, offset(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kUiStride, offset(2));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kUiStride, offset(4));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, kUiStride, offset(8));
   glBindVertexArray(0);
   return true;
 }
 
-void GlRenderer::Impl::resizeTarget(int w, int h) {
-  if (w == targetWidth && h == targetHeight && fbo) return;
-  if (!fbo) {
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &colorBuffer);
-    glGenRenderbuffers(1, &depthBuffer);
+void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth) {
+  copyProgram.use();
+  glUniform1i(copyProgram.at("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, from.texture());
+  const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+GLuint GlRenderer::Impl::upload(const std::vector<float>& data) {
+  if (streamNext == streamBuffers.size()) {
+    GLuint b = 0;
+    glGenBuffers(1, &b);
+    streamBuffers.push_back(b);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-  targetWidth = w;
-  targetHeight = h;
+  const GLuint buffer = streamBuffers[streamNext++];
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+  return buffer;
+}
+
+namespace {
+
+const void* floatOffset(size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); }
+
+// Points attribute `index` at `size` floats of a vertex `stride` floats long, from float `first`.
+void attribute(GLuint index, GLint size, size_t stride, size_t first, bool perInstance = false) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride * sizeof(float)), floatOffset(first));
+  glVertexAttribDivisor(index, perInstance ? 1 : 0);
+}
+
+}  // namespace
+
+void GlRenderer::Impl::uiLayout(size_t firstVertex) {
+  constexpr size_t kStride = 10;
+  const size_t at = firstVertex * kStride;
+  attribute(0, 2, kStride, at);
+  attribute(1, 2, kStride, at + 2);
+  attribute(2, 4, kStride, at + 4);
+  attribute(3, 2, kStride, at + 8);
+}
+
+float softwareSceneScale(int width, int height) {
+  constexpr double kBudgetPixels = 640.0 * 360.0;
+  const double pixels = static_cast<double>(std::max(width, 1)) * static_cast<double>(std::max(height, 1));
+  return static_cast<float>(std::clamp(std::sqrt(kBudgetPixels / pixels), 0.25, 1.0));
 }
 
 GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
     : world_(world), impl_(std::make_unique<Impl>(world.log(), window, options)) {
   std::string error;
   impl_->ready = impl_->build(error);
+  const std::string name = window.glRenderer();
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    impl_->software = impl_->software || name.find(software) != std::string::npos;
   if (!impl_->ready) world.log().engine("renderer: the shaders did not build, nothing is drawn: " + error);
   impl_->text = std::make_unique<gl::TextCache>(world.log());
 }
@@ -204,6 +212,8 @@ GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::ready() const { return impl_->ready; }
+
+bool GlRenderer::softwareRenderer() const { return impl_->software; }
 RendererOptions& GlRenderer::options() { return impl_->options; }
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 
@@ -246,17 +256,24 @@ void GlRenderer::onRender(World& world) {
   Impl& d = *impl_;
   ++d.frameNumber;
   d.stats = Stats{};
+  d.streamNext = 0;
   const int w = d.window.width(), h = d.window.height();
   if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
     input->setScreenSize(w, h);  // the model's cameras and canvases see the window as it is
-  if (d.options.keepLastFrame) {
-    d.resizeTarget(w, h);
-  } else {
-    d.targetWidth = w;
-    d.targetHeight = h;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, d.options.keepLastFrame ? d.fbo : 0);
-  glViewport(0, 0, w, h);
+  d.targetWidth = w;
+  d.targetHeight = h;
+  // Where the frame goes (the kept picture or the window), and where the cameras draw: the same,
+  // or a smaller picture stretched over it afterwards.
+  const bool keep = d.options.keepLastFrame && d.kept.ensure(w, h);
+  const GLuint frameTarget = keep ? d.kept.framebuffer() : 0;
+  float scale = std::isfinite(d.options.sceneScale) ? std::clamp(d.options.sceneScale, 0.25f, 1.0f) : 1.0f;
+  if (d.options.sceneScale == 0) scale = d.software ? softwareSceneScale(w, h) : 1.0f;
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+  const bool separate = (sw != w || sh != h) && d.scene.ensure(sw, sh);
+  d.sceneHeight = separate ? sh : h;
+  glBindFramebuffer(GL_FRAMEBUFFER, separate ? d.scene.framebuffer() : frameTarget);
+  glViewport(0, 0, separate ? sw : w, separate ? sh : h);
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
@@ -276,6 +293,13 @@ void GlRenderer::onRender(World& world) {
       }
     }
     for (Camera* camera : byHand) d.drawCamera(*camera, frame);
+    if (separate) {
+      glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+      glViewport(0, 0, w, h);
+      // A software renderer blends texels slowly (it would cost more than the pixels saved):
+      // there the smaller picture is stretched by repeating its pixels.
+      d.copy(d.scene, !d.software);
+    }
     d.drawInterface(world);
     if (d.frameNumber % 60 == 0) {
       d.meshes.sweep();
@@ -287,11 +311,10 @@ void GlRenderer::onRender(World& world) {
   }
 
   if (d.options.present) {
-    if (d.options.keepLastFrame) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (keep) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, w, h);
+      d.copy(d.kept, false);
     }
     d.window.swap();
   }
@@ -303,7 +326,7 @@ void GlRenderer::onRender(World& world) {
 void GlRenderer::Impl::setFogUniforms(gl::Program& p, const Frame& frame, const Vec3& cameraPosition) {
   glUniform3f(p.at("uFogColor"), frame.fog.r, frame.fog.g, frame.fog.b);
   glUniform1f(p.at("uFogDensity"), std::isfinite(options.fogDensity) ? std::max(options.fogDensity, 0.0f) : 0.0f);
-  glUniform1f(p.at("uScreenHeight"), static_cast<float>(targetHeight));
+  glUniform1f(p.at("uScreenHeight"), static_cast<float>(sceneHeight));
   glUniform3f(p.at("uCameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
 }
 
@@ -523,6 +546,32 @@ void GlRenderer::Impl::drawParticles(Camera& camera, Frame& frame, const glm::ma
   if (systems.empty()) return;
   std::sort(systems.begin(), systems.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
+  // Every system's particles go to the card in one upload, then each system draws its share.
+  struct Share {
+    ParticleSystem* system;
+    size_t first;
+    GLsizei count;
+  };
+  std::vector<Share> shares;
+  scratch.clear();
+  size_t drawn = 0;
+  for (const auto& [distance, s] : systems) {
+    const size_t first = scratch.size() / 9;
+    const glm::mat4 model = s->worldSpace ? glm::mat4(1.0f) : s->transform().worldMatrix();
+    const Color tint = s->material.color;
+    for (const Particle& pt : s->particles()) {
+      if (drawn >= kMaxParticlesDrawn) break;
+      ++drawn;
+      const Vec3 at = s->worldSpace ? pt.position : Vec3(model * Vec4(pt.position, 1.0f));
+      const Color c = s->colorOf(pt);
+      scratch.insert(scratch.end(), {at.x, at.y, at.z, s->sizeOf(pt), c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a,
+                                     pt.spin});
+    }
+    const auto count = static_cast<GLsizei>(scratch.size() / 9 - first);
+    if (count > 0) shares.push_back({s, first, count});
+  }
+  if (shares.empty()) return;
+
   gl::Program& p = particleProgram;
   p.use();
   glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
@@ -532,30 +581,21 @@ void GlRenderer::Impl::drawParticles(Camera& camera, Frame& frame, const glm::ma
   glUniform1i(p.at("uTexture"), 0);
   setFogUniforms(p, frame, eye);
   glBindVertexArray(particleVao);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-  size_t drawn = 0;
-  for (const auto& [distance, s] : systems) {
-    scratch.clear();
-    const glm::mat4 model = s->worldSpace ? glm::mat4(1.0f) : s->transform().worldMatrix();
-    for (const Particle& pt : s->particles()) {
-      if (drawn++ >= kMaxParticlesDrawn) break;
-      const Vec3 at = s->worldSpace ? pt.position : Vec3(model * Vec4(pt.position, 1.0f));
-      const Color c = s->colorOf(pt);
-      scratch.insert(scratch.end(), {at.x, at.y, at.z, s->sizeOf(pt), c.r * s->material.color.r, c.g * s->material.color.g,
-                                     c.b * s->material.color.b, c.a * s->material.color.a, pt.spin});
-    }
-    if (scratch.empty()) continue;
-    const GLuint tex = textures.get(s->material.texture);
+  upload(scratch);
+  for (const Share& share : shares) {
+    const ParticleSystem& s = *share.system;
+    attribute(0, 4, 9, share.first * 9, true);
+    attribute(1, 4, 9, share.first * 9 + 4, true);
+    attribute(2, 1, 9, share.first * 9 + 8, true);
+    const GLuint tex = textures.get(s.material.texture);
     glUniform1i(p.at("uUseTexture"), tex != 0);
     if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-    glUniform1i(p.at("uFog"), s->material.fogged);
-    const bool additive = s->material.blend == BlendMode::Additive;
+    glUniform1i(p.at("uFog"), s.material.fogged);
+    const bool additive = s.material.blend == BlendMode::Additive;
     glUniform1i(p.at("uAdditive"), additive);
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
-    const auto count = static_cast<GLsizei>(scratch.size() / 9);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
-    stats.particles += count;
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, share.count);
+    stats.particles += share.count;
   }
   glBindVertexArray(0);
 }
@@ -590,8 +630,9 @@ void GlRenderer::Impl::drawLines(Camera& camera, Frame& frame, const glm::mat4& 
   setFogUniforms(p, frame, eye);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+  upload(scratch);
+  attribute(0, 3, 7, 0);
+  attribute(1, 4, 7, 3);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size() / 7));
   glBindVertexArray(0);
 }
@@ -601,11 +642,11 @@ void GlRenderer::Impl::drawLines(Camera& camera, Frame& frame, const glm::mat4& 
 Screenshot GlRenderer::readLastFrame() const {
   Screenshot shot;
   const Impl& d = *impl_;
-  if (!d.fbo || !d.options.keepLastFrame) return shot;
-  shot.width = d.targetWidth;
-  shot.height = d.targetHeight;
+  if (!d.options.keepLastFrame || !d.kept.framebuffer() || d.kept.width() == 0) return shot;
+  shot.width = d.kept.width();
+  shot.height = d.kept.height();
   std::vector<uint8_t> rgba(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.kept.framebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -34,7 +34,15 @@ struct RendererOptions {
   // back at any time (screenshots, tests). Play draws straight into the window instead, which
   // costs a software renderer a great deal less.
   bool keepLastFrame = true;
+  // The cameras draw at this share of the window's size (0.25 to 1), and the picture is stretched
+  // over the window before the interface, which is always drawn sharp at full size. 0 chooses:
+  // the whole size on a graphics card, softwareSceneScale on a software renderer.
+  float sceneScale = 1.0f;
 };
+
+// The scene scale that keeps a software renderer's cameras to about 640 x 360 pixels' worth of
+// work (1 for windows no larger than that).
+float softwareSceneScale(int width, int height);
 
 // An RGB picture read back from the renderer, top row first.
 struct Screenshot {
@@ -60,6 +68,8 @@ class GlRenderer final : public WorldSystem {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ready() const;
+  // Whether OpenGL is drawn by the processor (Mesa's llvmpipe or softpipe) rather than a card.
+  bool softwareRenderer() const;
   // The pictures that generated assets carry only by name are made by this, on first use.
   void setNamedTextures(std::function<std::shared_ptr<const Texture>(const std::string& name)> provider);
   RendererOptions& options();

@@ -12,6 +12,7 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlResources.h"
+#include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlText.h"
 
 namespace ds {
@@ -45,7 +46,6 @@ struct GlRenderer::Impl {
   };
 
   bool build(std::string& error);
-  void resizeTarget(int w, int h);
   void gather(World& world, Frame& frame);
   void drawCamera(Camera& camera, Frame& frame);
   void drawMeshes(Camera& camera, Frame& frame, const glm::mat4& viewProjection, bool transparent);
@@ -76,27 +76,52 @@ struct GlRenderer::Impl {
   // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp).
   void drawInterface(World& world);
   void quad(float x, float y, float w, float h, Vec2 uv0, Vec2 uv1, Color color);  // pixels, top left
-  void flushQuads(GLuint texture, bool alphaOnly, Vec2 halfSize = Vec2(0.0f), float radius = 0);
+  // Ends the interface's current batch of vertices: drawn with this texture and these settings.
+  void endBatch(GLuint texture, bool alphaOnly, Vec2 halfSize = Vec2(0.0f), float radius = 0);
+  struct UiBatch {
+    size_t first = 0;  // vertices
+    size_t count = 0;
+    GLuint texture = 0;
+    bool alphaOnly = false;
+    Vec2 halfSize{0.0f};
+    float radius = 0;
+  };
+  std::vector<UiBatch> uiBatches;
+  size_t uiBatchStart = 0;  // the first vertex of the batch being built
 
   Log& log;
   GlWindow& window;
   RendererOptions options;
   bool ready = false;
+  bool software = false;  // drawn by the processor, not a card
   bool warned = false;
-  gl::Program particleProgram, lineProgram, backgroundProgram, uiProgram;
+  gl::Program particleProgram, lineProgram, backgroundProgram;
+  gl::Program uiPrograms[gl::kUiVariants];
   std::unordered_map<unsigned, MeshVariant> meshVariants;
   Lights lights;
   int64_t passNumber = 0;
   gl::MeshCache meshes;
   gl::TextureCache textures;
   std::unique_ptr<gl::TextCache> text;
-  GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
-  int targetWidth = 0, targetHeight = 0;
+  gl::RenderTarget kept;   // the last frame, when frames are kept
+  gl::RenderTarget scene;  // the cameras' picture, when drawn smaller than the window
+  gl::Program copyProgram;
+  int targetWidth = 0, targetHeight = 0;  // the window's drawing area: the interface's pixels
+  int sceneHeight = 0;                    // the cameras' picture's height in pixels
+  // Draws a target's colour over the whole of the one bound now, blending neighbouring texels
+  // when `smooth` (for a picture smaller than the target).
+  void copy(const gl::RenderTarget& from, bool smooth);
   GLuint causticTexture = 0;
   GLuint emptyVao = 0;
-  GLuint particleVao = 0, particleVbo = 0;
-  GLuint lineVao = 0, lineVbo = 0;
-  GLuint uiVao = 0, uiVbo = 0;
+  GLuint particleVao = 0, lineVao = 0, uiVao = 0;
+  // Vertex data made each frame goes into a buffer of its own per upload: rewriting a buffer that
+  // a draw of the same frame still reads would make a software renderer finish that draw first.
+  std::vector<GLuint> streamBuffers;
+  size_t streamNext = 0;
+  // Uploads `data` into the next free buffer, bound as GL_ARRAY_BUFFER; answers it.
+  GLuint upload(const std::vector<float>& data);
+  // Points the interface's vertex attributes at the bound buffer from vertex `firstVertex`.
+  void uiLayout(size_t firstVertex);
   std::vector<float> scratch;  // vertex data built each frame
   std::unordered_map<uint64_t, SwimState> swim;
   int64_t frameNumber = 0;

@@ -63,6 +63,23 @@ class TextureCache {
   Provider provider_;
 };
 
+// A picture to draw into: a colour texture (so that it can be drawn in turn) with a depth buffer.
+class RenderTarget {
+ public:
+  ~RenderTarget();
+  // Makes the target `width` x `height` (again, when its size changed); false when the driver
+  // cannot draw into such a target.
+  bool ensure(int width, int height);
+  GLuint framebuffer() const { return fbo_; }
+  GLuint texture() const { return color_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
 // The RGBA pixels of an image file (PNG, JPEG, WebP), or nullptr when it cannot be read or is
 // larger than 8192 pixels a side.
 TextureRef loadImageFile(const std::string& path);

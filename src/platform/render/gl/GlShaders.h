@@ -47,6 +47,12 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+#if FOG
+// Worked out per vertex: the faceted art's triangles are small against the fog's reach.
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
+out float vFog;  // how much of the surface shows through the water, 0..1
+#endif
 #if SWIM
 // x amplitude (units at the tail tip), y the wave's phase, z waves over the body, w the local z at
 // which the bend begins; the body behind it, back to uTailZ, sways side to side.
@@ -77,6 +83,10 @@ void main() {
 #endif
   vec4 world = uModel * vec4(p, 1.0);
   vWorld = world.xyz;
+#if FOG
+  float fogDepth = distance(world.xyz, uCameraPosition) * uFogDensity;
+  vFog = exp(-fogDepth * fogDepth);
+#endif
   vUv = aUv * uUvScale + uUvOffset;
   vColor = aColor;
 #if LIT
@@ -99,8 +109,10 @@ inline constexpr const char* kMeshFragmentBody = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+#if FOG
+in float vFog;
+#endif
 uniform vec4 uColor;         // the material's colour, with a marker's throb already in it
-uniform vec3 uCameraPosition;
 #if TEXTURED
 uniform sampler2D uTexture;
 #endif
@@ -153,10 +165,9 @@ void main() {
 #endif
 #if FOG
 #if ADDITIVE
-  float d = distance(vWorld, uCameraPosition) * uFogDensity;
-  base.a *= exp(-d * d);
+  base.a *= vFog;
 #else
-  color = fogged(color, distance(vWorld, uCameraPosition));
+  color = mix(waterColor(), color, vFog);
 #endif
 #endif
   fragColor = vec4(color, base.a);
@@ -178,7 +189,9 @@ inline std::string meshFragmentSource(unsigned features) {
   return meshDefines(features) + DS_GLSL_FOG + kMeshFragmentBody;
 }
 
-// Camera-facing particles, one instance each: position and size, colour, spin.
+// Camera-facing particles, one instance each: position and size, colour, spin. The fog is worked
+// out once per particle: a particle is small against the fog's reach. Clouds of them can fill the
+// screen (a wound up close), so the pixels do as little as they can.
 inline constexpr const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 aCenterSize;
 layout(location = 1) in vec4 aColor;
@@ -186,47 +199,46 @@ layout(location = 2) in float aSpin;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
+uniform bool uFog;
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorld;
+out float vFog;
 void main() {
   vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
   vec2 c = corners[gl_VertexID];
   float s = sin(radians(aSpin)), k = cos(radians(aSpin));
   vec2 r = vec2(c.x * k - c.y * s, c.x * s + c.y * k);
   vec3 world = aCenterSize.xyz + (uCameraRight * r.x + uCameraUp * r.y) * (aCenterSize.w * 0.5);
-  vCorner = c * 0.5 + 0.5;
+  vCorner = c;
   vColor = aColor;
-  vWorld = world;
+  float d = distance(aCenterSize.xyz, uCameraPosition) * uFogDensity;
+  vFog = uFog ? exp(-d * d) : 1.0;
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 inline constexpr const char* kParticleFragment = "#version 330 core\n" DS_GLSL_FOG R"(
-in vec2 vCorner;
+in vec2 vCorner;   // -1..1 across the particle
 in vec4 vColor;
-in vec3 vWorld;
+in float vFog;
 uniform sampler2D uTexture;
 uniform bool uUseTexture;
-uniform bool uFog;
 uniform bool uAdditive;
-uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
   if (uUseTexture) {
-    c *= texture(uTexture, vCorner);
+    c *= texture(uTexture, vCorner * 0.5 + 0.5);
   } else {
-    float r = length(vCorner * 2.0 - 1.0);
-    c.a *= smoothstep(1.0, 0.15, r);
+    // A soft disc: 1 up to a sixth of the way out, falling smoothly to 0 at the rim.
+    float t = clamp((1.0 - dot(vCorner, vCorner)) * 1.2, 0.0, 1.0);
+    c.a *= t * t * (3.0 - 2.0 * t);
   }
-  if (c.a <= 0.003) discard;
-  vec3 color = c.rgb;
   // Additive light fades out with distance; blended particles fade into the water.
-  float d = distance(vWorld, uCameraPosition) * uFogDensity;
-  if (uFog && uAdditive) c.a *= exp(-d * d);
-  else if (uFog) color = fogged(color, distance(vWorld, uCameraPosition));
-  fragColor = vec4(color, c.a);
+  if (uAdditive) fragColor = vec4(c.rgb, c.a * vFog);
+  else fragColor = vec4(mix(waterColor(), c.rgb, vFog), c.a);
 }
 )";
 
@@ -268,6 +280,24 @@ out vec4 fragColor;
 void main() { fragColor = vec4(uGradient ? waterColor() : uTopColor, 1.0); }
 )";
 
+// A picture drawn over the whole target: the scene drawn at a smaller size, or the kept frame
+// shown in the window.
+inline constexpr const char* kCopyVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+  vUv = corners[gl_VertexID] * 0.5 + 0.5;
+  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kCopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uTexture, vUv).rgb, 1.0); }
+)";
+
 // The interface: quads in pixels (origin top left), textured or plain, with rounded corners.
 inline constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -286,31 +316,39 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 330 core
+// Four variants, so that a plain panel pays for neither a texture nor rounded corners: 0 a flat
+// colour, 1 a flat colour with rounded corners, 2 a picture times the colour, 3 text (the
+// picture's alpha in the colour).
+inline constexpr int kUiVariants = 4;
+inline constexpr const char* kUiFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
+#if VARIANT >= 2
 uniform sampler2D uTexture;
-uniform bool uUseTexture;
-uniform bool uAlphaOnly;    // text: the texture's alpha with the vertex colour
-uniform vec2 uHalfSize;     // rounded corners: the quad's half size in pixels
-uniform float uRadius;      // 0: square corners
+#endif
+#if VARIANT == 1
+uniform vec2 uHalfSize;     // the quad's half size in pixels
+uniform float uRadius;
+#endif
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
-  if (uUseTexture) {
-    vec4 t = texture(uTexture, vUv);
-    c = uAlphaOnly ? vec4(c.rgb, c.a * t.a) : c * t;
-  }
-  if (uRadius > 0.0) {
-    vec2 q = abs(vLocal) - (uHalfSize - vec2(uRadius));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
-    c.a *= clamp(0.5 - d, 0.0, 1.0);
-  }
-  if (c.a <= 0.002) discard;
+#if VARIANT == 1
+  vec2 q = abs(vLocal) - (uHalfSize - vec2(uRadius));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+  c.a *= clamp(0.5 - d, 0.0, 1.0);
+#elif VARIANT == 2
+  c *= texture(uTexture, vUv);
+#elif VARIANT == 3
+  c.a *= texture(uTexture, vUv).a;
+#endif
   fragColor = c;
 }
 )";
+inline std::string uiFragmentSource(int variant) {
+  return "#version 330 core\n#define VARIANT " + std::to_string(variant) + "\n" + kUiFragmentBody;
+}
 
 #undef DS_GLSL_FOG
 
