@@ -201,10 +201,12 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
+uniform vec3 uFogColor;
 uniform bool uFog;
 out vec2 vCorner;
 out vec4 vColor;
 out float vFog;
+out vec3 vWater;  // the water behind the particle, a little darker low on the screen
 void main() {
   vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
   vec2 c = corners[gl_VertexID];
@@ -216,13 +218,16 @@ void main() {
   float d = distance(aCenterSize.xyz, uCameraPosition) * uFogDensity;
   vFog = uFog ? exp(-d * d) : 1.0;
   gl_Position = uViewProjection * vec4(world, 1.0);
+  float y = clamp(gl_Position.y / max(gl_Position.w, 0.0001) * 0.5 + 0.5, 0.0, 1.0);
+  vWater = uFogColor * mix(0.72, 1.06, y);
 }
 )";
 
-inline constexpr const char* kParticleFragment = "#version 330 core\n" DS_GLSL_FOG R"(
+inline constexpr const char* kParticleFragment = R"(#version 330 core
 in vec2 vCorner;   // -1..1 across the particle
 in vec4 vColor;
 in float vFog;
+in vec3 vWater;
 uniform sampler2D uTexture;
 uniform bool uUseTexture;
 uniform bool uAdditive;
@@ -238,7 +243,7 @@ void main() {
   }
   // Additive light fades out with distance; blended particles fade into the water.
   if (uAdditive) fragColor = vec4(c.rgb, c.a * vFog);
-  else fragColor = vec4(mix(waterColor(), c.rgb, vFog), c.a);
+  else fragColor = vec4(mix(vWater, c.rgb, vFog), c.a);
 }
 )";
 
