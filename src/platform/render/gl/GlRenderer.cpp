@@ -270,7 +270,7 @@ void GlRenderer::onRender(World& world) {
   if (d.options.sceneScale == 0) scale = d.software ? softwareSceneScale(w, h) : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-  const bool separate = (sw != w || sh != h) && d.scene.ensure(sw, sh);
+  const bool separate = d.ready && (sw != w || sh != h) && d.scene.ensure(sw, sh);
   d.sceneHeight = separate ? sh : h;
   glBindFramebuffer(GL_FRAMEBUFFER, separate ? d.scene.framebuffer() : frameTarget);
   glViewport(0, 0, separate ? sw : w, separate ? sh : h);

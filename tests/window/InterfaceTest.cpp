@@ -1,0 +1,179 @@
+// What the renderer draws besides meshes, read back from real frames: the interface over the scene
+// (images with their colour and fill, text, raw images, the GUI pass's textures), sharp at full
+// size even when the 3D view is drawn smaller; particles, lines and spot lights in the scene; and
+// frames that can be read back only when they are kept.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "WindowFixture.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace ds {
+namespace {
+
+using test::pixelOf;
+using test::Rgb;
+using test::share;
+using test::WindowTest;
+using test::orange;
+
+bool white(Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; }
+bool pureRed(Rgb c) { return c.r > 200 && c.g < 50 && c.b < 50; }
+bool pureGreen(Rgb c) { return c.g > 200 && c.r < 50 && c.b < 50; }
+bool pureBlue(Rgb c) { return c.b > 200 && c.r < 50 && c.g < 50; }
+
+// Draws one texture in the GUI pass, as the aim area and the cross hair do.
+class GuiPainter final : public Component {
+  DS_COMPONENT(GuiPainter)
+ public:
+  TextureRef texture;
+  void onGui() override {
+    if (Gui* gui = Gui::of(world())) gui->drawTexture({20, 20, 40, 30}, texture);  // pixels from the top left
+  }
+};
+
+// A 2 x 2 picture: red, green on top; blue, white below.
+TextureRef quadrants() {
+  auto t = std::make_shared<Texture>();
+  t->name = "quadrants";
+  t->setPixels(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  return t;
+}
+
+class InterfaceTest : public WindowTest, public ::testing::WithParamInterface<float> {
+ protected:
+  // A canvas of one pixel per unit, and a control on it whose bottom left sits at `at` (pixels from
+  // the bottom left of the screen).
+  SceneObject& control(const char* name, Vec2 at, Vec2 size) {
+    if (!canvas) {
+      canvas = &world.createObject("Canvas");
+      Canvas& c = canvas->add<Canvas>();
+      c.scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+      canvas->add<RectTransform>();
+    }
+    SceneObject& o = canvas->createChild(name);
+    o.add<RectTransform>().pin({0, 0}, at, size);
+    return o;
+  }
+  SceneObject* canvas = nullptr;
+};
+
+TEST_P(InterfaceTest, TheInterfaceIsDrawnSharpOverTheSceneAtAnyScaleOfThe3DView) {
+  renderer->options().sceneScale = GetParam();
+  // A plain panel, an image filled halfway from the left, a label, a raw picture and a GUI texture,
+  // all over the open water of the upper screen.
+  Image& panel = control("panel", {100, 250}, {100, 60}).add<Image>();
+  panel.color = Color::rgb8(250, 140, 30);
+  Image& bar = control("bar", {250, 250}, {100, 60}).add<Image>();
+  bar.color = Color::rgb8(250, 140, 30);
+  bar.type = Image::Type::Filled;
+  bar.setFillAmount(0.5f);
+  Text& label = control("label", {400, 250}, {200, 60}).add<Text>();
+  label.text = "HELLO";
+  label.fontSize = 40;
+  label.fontStyle = FontStyle::Bold;
+  label.shadow = false;
+  RawImage& raw = control("raw", {20, 150}, {80, 80}).add<RawImage>();
+  raw.texture = quadrants();
+  world.createObject("painter").add<GuiPainter>().texture = quadrants();
+
+  const Screenshot shot = frame();
+  // Rows from the top: the panels span y = 360 - 310 .. 360 - 250.
+  EXPECT_GT(share(shot, 102, 52, 96, 56, orange, 1), 0.99f);
+  // Its edges are sharp whichever size the 3D view was drawn at.
+  EXPECT_TRUE(orange(pixelOf(shot, 100, 80)));
+  EXPECT_FALSE(orange(pixelOf(shot, 99, 80)));
+  EXPECT_TRUE(orange(pixelOf(shot, 199, 80)));
+  EXPECT_FALSE(orange(pixelOf(shot, 200, 80)));
+  // The filled bar shows its left half only.
+  EXPECT_GT(share(shot, 252, 52, 46, 56, orange, 1), 0.99f);
+  EXPECT_EQ(share(shot, 302, 52, 46, 56, orange, 1), 0.0f);
+  // The label's glyphs are white, set in the middle of its box; the box's edges show water.
+  const float glyphs = share(shot, 400, 50, 200, 60, white, 1);
+  EXPECT_GT(glyphs, 0.05f);
+  EXPECT_LT(glyphs, 0.6f);
+  EXPECT_EQ(share(shot, 400, 50, 20, 60, white, 1), 0.0f);
+  // The raw picture's four texels, stretched over 80 x 80 pixels (y 130 .. 210 from the top): each
+  // shows unblended at its centre.
+  EXPECT_TRUE(pureRed(pixelOf(shot, 40, 150)));
+  EXPECT_TRUE(pureGreen(pixelOf(shot, 80, 150)));
+  EXPECT_TRUE(pureBlue(pixelOf(shot, 40, 190)));
+  EXPECT_TRUE(white(pixelOf(shot, 80, 190)));
+  // The GUI pass's texture in its rectangle of 40 x 30 pixels from (20, 20) at the top left.
+  EXPECT_TRUE(pureRed(pixelOf(shot, 30, 27)));
+  EXPECT_TRUE(white(pixelOf(shot, 50, 42)));
+  // And the scene under it all is where the camera sees it.
+  const Rgb box = pixelAt(shot, {-4, 0, 20});
+  EXPECT_GT(box.r, box.g + 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScales, InterfaceTest, ::testing::Values(1.0f, 0.5f));
+
+using SceneTest = WindowTest;
+
+TEST_F(SceneTest, ParticlesAndLinesShowInTheirColours) {
+  redBox->object().setActive(false);
+  blueBall->object().setActive(false);
+  SceneObject& puff = world.createObject("Puff");
+  puff.transform().setPosition({0, 2, 15});
+  ParticleSystem& p = puff.add<ParticleSystem>();
+  p.playOnAwake = false;
+  p.speed = {0, 0};
+  p.size = {3, 3};
+  p.lifetime = {10, 10};
+  p.startColor = p.endColor = Color{1, 0, 0, 1};
+  p.material.fogged = false;
+  p.Emit(5);
+  drawLine(world, {-20, -3, 30}, {20, -3, 30}, Color::rgb8(0, 255, 0), 10)->get<LineRenderer>()->width = 1;
+  const Screenshot shot = frame();
+  const Rgb centre = pixelAt(shot, {0, 2, 15});
+  EXPECT_GT(centre.r, 200) << centre.r << "," << centre.g << "," << centre.b;
+  EXPECT_LT(centre.g, 60);
+  const Rgb line = pixelAt(shot, {0, -3, 30});
+  EXPECT_GT(line.g, line.r + 60);
+  EXPECT_GT(line.g, line.b);
+  // Cleared, the particles are gone.
+  p.Clear();
+  EXPECT_LT(pixelAt(frame(), {0, 2, 15}).r, 60);
+}
+
+TEST_F(SceneTest, ASpotLightLightsOnlyWhatItsConeReaches) {
+  world.find("Sun")->get<Light>()->intensity = 0;
+  world.activeScene().fogColor = Color{0, 0, 0, 1};  // no water light either: only the spot
+  SceneObject& lamp = world.createObject("Lamp");
+  Light& spot = lamp.add<Light>();
+  spot.type = LightType::Spot;
+  spot.color = Color{1, 1, 1, 1};
+  spot.intensity = 2;
+  spot.range = 80;
+  spot.spotAngle = 20;
+  lamp.transform().lookAt({-4, 0, 20});  // at the red box, from the camera
+  const Screenshot lit = frame();
+  spot.setEnabled(false);
+  const Screenshot dark = frame();
+  EXPECT_GT(pixelAt(lit, {-4, 0, 20}).r, 120);
+  EXPECT_LT(pixelAt(dark, {-4, 0, 20}).r, 40);
+  // The ball lies outside the cone: the spot adds nothing to it.
+  EXPECT_NEAR(pixelAt(lit, {5, 1, 25}).b, pixelAt(dark, {5, 1, 25}).b, 3);
+}
+
+TEST_F(SceneTest, FramesCanBeReadBackOnlyWhenTheyAreKept) {
+  renderer->options().keepLastFrame = false;
+  world.step(1.0 / 60);
+  EXPECT_EQ(renderer->readLastFrame().width, 0);
+  std::string error;
+  EXPECT_FALSE(renderer->saveLastFrame("/tmp/never.png", error));
+  renderer->options().keepLastFrame = true;
+  EXPECT_EQ(frame().width, kWidth);
+}
+
+}  // namespace
+}  // namespace ds
