@@ -1,25 +1,14 @@
-// A hit receiver on the head of a target: three times the damage, hit zone 2. It hands the damage
-// to the target's damage receiver when it has one, then plays the hit sound and leaves the decay
-// effect.
+// A hit receiver on the head of a target: three times the damage, hit zone 2.
 #pragma once
 
-#include "shooting/AS_BulletHiter.h"
+#include "shooting/AS_DamageHiter.h"
 
 namespace ds {
 
-class AS_DamageReceiver;
-
-class Hit_Head : public AS_BulletHiter {
+class Hit_Head : public AS_DamageHiter {
   DS_COMPONENT(Hit_Head)
  public:
-  int Suffix = 2;                      // hit zone passed with the damage
-  float DamageMult = 3;                // times the bullet's Damage
-  Ref<AS_DamageReceiver> damageManage; // the root's damage receiver unless set
-
-  void OnHit(const RayHit& hit, AS_Bullet& bullet) override;
-
-  void onStart() override;
-  void visit(FieldVisitor& v) override;
+  Hit_Head() : AS_DamageHiter(2, 3) {}
 };
 
 }  // namespace ds

@@ -1,16 +1,16 @@
-#include "shooting/Hit_Head.h"
+#include "shooting/AS_DamageHiter.h"
 
 #include "shooting/AS_Bullet.h"
 #include "shooting/AS_DamageReceiver.h"
 
 namespace ds {
 
-void Hit_Head::onStart() {
+void AS_DamageHiter::onStart() {
   if (damageManage) return;
   if (SceneObject* root = RootObject.get()) damageManage = ref(root->get<AS_DamageReceiver>());
 }
 
-void Hit_Head::OnHit(const RayHit& hit, AS_Bullet& bullet) {
+void AS_DamageHiter::OnHit(const RayHit& hit, AS_Bullet& bullet) {
   const float distance = glm::length(bullet.pointShoot - hit.point);
   if (AS_DamageReceiver* receiver = damageManage.get())
     receiver->ApplyDamage(static_cast<int>(DamageMult * static_cast<float>(bullet.Damage)),
@@ -19,7 +19,7 @@ void Hit_Head::OnHit(const RayHit& hit, AS_Bullet& bullet) {
   AS_BulletHiter::OnHit(hit, bullet);
 }
 
-void Hit_Head::visit(FieldVisitor& v) {
+void AS_DamageHiter::visit(FieldVisitor& v) {
   visitReceiver(v);
   v.field("Suffix", Suffix);
   v.field("DamageMult", DamageMult);
