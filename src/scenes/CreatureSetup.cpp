@@ -219,23 +219,10 @@ TemplateRef attackSharkTemplate(const TemplateRef& wound) {
   });
 }
 
-// The sharks' part of the display sits on a canvas of its own just under the display's, laid out
-// like it: the panels that interrupt play (pause, help, the revive offer) then cover the danger
-// icon and the timer instead of showing them on top.
-SceneObject& displayUnder(Scene& scene, SceneObject& hudCanvas) {
-  SceneObject& o = scene.world().createObject("SharkCanvas");
-  Canvas& canvas = o.add<Canvas>();
-  if (const Canvas* hud = hudCanvas.get<Canvas>()) {
-    canvas.scaleMode = hud->scaleMode;
-    canvas.referenceResolution = hud->referenceResolution;
-    canvas.matchWidthOrHeight = hud->matchWidthOrHeight;
-    canvas.sortingOrder = hud->sortingOrder - 1;
-  } else {
-    canvas.sortingOrder = -1;
-  }
-  o.add<RectTransform>();
-  return o;
-}
+// The sharks' part of the display sits on a canvas of its own just under the display's: the panels
+// that interrupt play (pause, help, the revive offer) then cover the danger icon and the timer
+// instead of showing them on top.
+SceneObject& displayUnder(SceneObject& hudCanvas) { return canvasUnder(hudCanvas, "SharkCanvas"); }
 
 // The warning on the left edge of the screen, hidden until attack sharks come; it pulses while
 // shown. It carries a button so that a shot in flight can hold it still with the other controls.
@@ -283,7 +270,7 @@ void buildHuntSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas) 
   spawn.sharkObjects = {targetShark("BlueShark", 1.0f, 12, 20, wound),
                         targetShark("BigBlueShark", kBigTargetScale, 8, 14, wound)};
 
-  SceneObject& icon = buildDangerIcon(displayUnder(scene, hudCanvas));
+  SceneObject& icon = buildDangerIcon(displayUnder(hudCanvas));
   auto& attack = world.createObject("AttackSharkSpawnning").add<AttackSharkSpawnning>();
   attack.attackShark = attackSharkTemplate(wound);
   attack.targetPlayer = ref(player);
@@ -291,7 +278,7 @@ void buildHuntSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas) 
 }
 
 void buildSurviveSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas) {
-  Text& timer = label(displayUnder(scene, hudCanvas), "timerText", "0", 48, {0.5f, 1.0f}, {0, -130}, {260, 64}, true);
+  Text& timer = label(displayUnder(hudCanvas), "timerText", "0", 48, {0.5f, 1.0f}, {0, -130}, {260, 64}, true);
   timer.alignment = TextAlignment::MiddleCenter;
 
   // The director starts play as it is created; its first shark is due a second later, by when

@@ -274,18 +274,8 @@ SceneObject& roundButton(SceneObject& canvas, const std::string& name, const std
 
 // The fire and zoom controls sit on a canvas of their own under the display's: the panels that
 // interrupt play (pause, help, the revive offer, game over) then cover them and keep their taps.
-void buildControls(World& world, SceneObject& hudCanvas, PlayerParts& p) {
-  SceneObject& canvasObject = world.createObject("ShootingCanvas");
-  Canvas& canvas = canvasObject.add<Canvas>();
-  if (const Canvas* hud = hudCanvas.get<Canvas>()) {
-    canvas.scaleMode = hud->scaleMode;
-    canvas.referenceResolution = hud->referenceResolution;
-    canvas.matchWidthOrHeight = hud->matchWidthOrHeight;
-    canvas.sortingOrder = hud->sortingOrder - 1;
-  } else {
-    canvas.sortingOrder = -1;
-  }
-  canvasObject.add<RectTransform>();
+void buildControls(SceneObject& hudCanvas, PlayerParts& p) {
+  SceneObject& canvasObject = canvasUnder(hudCanvas, "ShootingCanvas");
 
   const Ref<FPSInputControllerMobile> controls = ref(p.controls);
   roundButton(canvasObject, "fireButton", "FIRE", {-50, 50}, 190, look::kAccent, [controls] {
@@ -394,7 +384,7 @@ void buildKnobStage(World& world, PlayerParts& p) {
 SceneObject& buildShooting(Scene& scene, SceneObject& hudCanvas, GameMode) {
   World& world = scene.world();
   PlayerParts parts = buildPlayer(world);
-  buildControls(world, hudCanvas, parts);
+  buildControls(hudCanvas, parts);
   buildKnobStage(world, parts);
   // The bullet cam gives the view back to these two when it is done.
   SceneObject& action = buildActionCamera(scene, *parts.player);

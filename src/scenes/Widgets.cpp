@@ -1,6 +1,8 @@
 #include "scenes/Widgets.h"
 
+#include "platform/core/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace ds::scenes {
@@ -8,6 +10,21 @@ namespace ds::scenes {
 SceneObject& control(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
   SceneObject& o = parent.createChild(name);
   o.add<RectTransform>().pin(anchor, position, size);
+  return o;
+}
+
+SceneObject& canvasUnder(SceneObject& display, const std::string& name) {
+  SceneObject& o = display.world().createObject(name);
+  Canvas& canvas = o.add<Canvas>();
+  if (const Canvas* hud = display.get<Canvas>()) {
+    canvas.scaleMode = hud->scaleMode;
+    canvas.referenceResolution = hud->referenceResolution;
+    canvas.matchWidthOrHeight = hud->matchWidthOrHeight;
+    canvas.sortingOrder = hud->sortingOrder - 1;
+  } else {
+    canvas.sortingOrder = -1;
+  }
+  o.add<RectTransform>();
   return o;
 }
 

@@ -23,6 +23,9 @@ inline const Color kShade{0.0f, 0.0f, 0.0f, 0.45f};      // dims the game behind
 // A control of `size` canvas units whose pivot sits at `anchor` of its parent (0..1 each way),
 // moved by `position`.
 SceneObject& control(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size);
+// A canvas of its own called `name`, scaled as `display` is and drawn just under it, so that the
+// display's panels cover what it holds.
+SceneObject& canvasUnder(SceneObject& display, const std::string& name);
 // A control that covers its parent.
 SceneObject& cover(SceneObject& parent, const std::string& name);
 
