@@ -27,6 +27,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
   return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
 }
 
+#ifdef DS_HAS_WINDOW
 bool set(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
@@ -46,7 +47,6 @@ bool chooseDisplay(std::string& error) {
   return false;
 }
 
-#ifdef DS_HAS_WINDOW
 std::unique_ptr<ds::app::Desktop> openWindow(const ds::app::Options& options) {
   std::string error;
   std::unique_ptr<ds::app::Desktop> desktop;
