@@ -205,7 +205,7 @@ TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   checkReviveOffer(shoot("4-revive-offer"), start);
 }
 
-TEST_F(GameWindow, RealPointerClicksPressTheControlsAndTheFireControlFiresTheRifle) {
+TEST_F(GameWindow, TheRealPointerPressesControlsAimsByDraggingAndFiresTheRifle) {
   ok(R"({"cmd":"load","scene":1})");
   step(30);  // past the rifle's first fire interval
   const auto shown = [&](const char* name) {
@@ -217,6 +217,23 @@ TEST_F(GameWindow, RealPointerClicksPressTheControlsAndTheFireControlFiresTheRif
   EXPECT_EQ(ok(R"({"cmd":"time"})")["timeScale"], 0.0);
   clickControl("resumeButton");
   EXPECT_TRUE(stepUntil([&] { return !shown("pausePanel"); }));
+  step(5);  // a frame with no finger down lets a drag aim again after the pause
+
+  // Dragging with the left button held turns the view, as a finger does.
+  const auto yaw = [&] {
+    return ok(R"({"cmd":"get","object":"Player","component":"FPSController","field":"rotationX"})")["value"].get<double>();
+  };
+  const double yawBefore = yaw();
+  const std::string window = std::to_string(xid);
+  ASSERT_EQ(run({"xdotool", "mousemove", "--window", window, "640", "300", "mousedown", "1"}), 0);
+  step(2);
+  for (int x = 660; x <= 740; x += 20) {
+    ASSERT_EQ(run({"xdotool", "mousemove", "--window", window, std::to_string(x), "300"}), 0);
+    step(1);
+  }
+  ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
+  step(30);
+  EXPECT_GT(yaw(), yawBefore + 5) << "dragging right did not turn the view right";
 
   const auto bullets = [&] { return ok(R"({"cmd":"find","component":"AS_Bullet"})")["objects"].size(); };
   ASSERT_EQ(bullets(), 0u);
