@@ -205,7 +205,7 @@ TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   checkReviveOffer(shoot("4-revive-offer"), start);
 }
 
-TEST_F(GameWindow, TheRealPointerPressesControlsAimsByDraggingAndFiresTheRifle) {
+TEST_F(GameWindow, TheRealPointerAndKeysPressControlsAimAndFire) {
   ok(R"({"cmd":"load","scene":1})");
   step(30);  // past the rifle's first fire interval
   const auto shown = [&](const char* name) {
@@ -241,6 +241,14 @@ TEST_F(GameWindow, TheRealPointerPressesControlsAimsByDraggingAndFiresTheRifle) 
   EXPECT_TRUE(stepUntil([&] { return bullets() == 1; })) << "the click on the fire control fired nothing";
   EXPECT_EQ(ok(R"({"cmd":"get","object":"Gun","component":"Gun","field":"gunState"})")["value"], 1);  // fired
   EXPECT_EQ(ok(R"({"cmd":"get","component":"GameManager","field":"bulletMoving"})")["value"], true);
+
+  // Once the shot has settled, the Z key raises the scope as the zoom control does.
+  ASSERT_TRUE(stepUntil(
+      [&] { return !ok(R"({"cmd":"get","component":"GameManager","field":"bulletMoving"})")["value"].get<bool>(); },
+      240));
+  ASSERT_FALSE(shown("zoomBackground"));
+  ASSERT_EQ(run({"xdotool", "key", "--window", window, "z"}), 0);
+  EXPECT_TRUE(stepUntil([&] { return shown("zoomBackground"); })) << "the Z key did not raise the scope";
 }
 
 }  // namespace
