@@ -57,12 +57,14 @@ TemplateRef bloodCloud() {
     cloud.looping = false;
     cloud.duration = 0.5f;
     cloud.rateOverTime = 0;
-    cloud.burstCount = 24;
-    cloud.lifetime = {3.0f, 5.0f};
-    cloud.speed = {0.5f, 2.0f};
-    cloud.size = {1.5f, 3.0f};
-    cloud.endSize = 3.0f;
-    cloud.startColor = {0.32f, 0.0f, 0.02f, 0.7f};
+    // Small wisps that spread and thin out: the bullet cam holds a couple of units away, and big
+    // puffs would fill its view (and cost the most of any frame to draw).
+    cloud.burstCount = 14;
+    cloud.lifetime = {2.5f, 4.5f};
+    cloud.speed = {0.8f, 2.5f};
+    cloud.size = {0.4f, 0.9f};
+    cloud.endSize = 3.5f;
+    cloud.startColor = {0.42f, 0.0f, 0.03f, 0.5f};
     cloud.endColor = {0.15f, 0.0f, 0.02f, 0.0f};
     cloud.drag = 0.6f;
     cloud.shape = EmitShape::Sphere;

@@ -204,8 +204,11 @@ void AS_ActionCamera::followStep() {
   }
   if (Camera* camera = ownCamera())
     camera->fieldOfView += (FOVTarget - camera->fieldOfView) * 0.5f * world().clock().timeScale();
-  t.lookAt(lookAtPosition + LookAtOffset);
+  // The look point follows the looked-at object before the camera turns to it: turning to where
+  // the bullet was a step ago, from a place set behind that same point, would swing the camera
+  // round to face the offset, side-on to the flight with the bullet out of sight.
   if (SceneObject* looked = ObjectLookAt.get()) lookAtPosition = looked->transform().position();
+  t.lookAt(lookAtPosition + LookAtOffset);
   if (Follow) cameraPosition = lookAtPosition - t.forward() * lengthCast_ + CameraOffset;
   lengthCast_ = Length * LengthMult;
 }

@@ -108,6 +108,32 @@ TEST_F(HuntShootingTest, ASharkInTheLineOfFireDiesInSlowMotionAndScoresFive) {
   EXPECT_LE(normalAgainAt - hitAt, 3.0);
 }
 
+TEST_F(HuntShootingTest, TheBulletCamFollowsFromBehindWithTheBulletInView) {
+  startShooting();
+  sharkAhead(150);
+  tap("fireButton");
+  int followed = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    step(1);
+    if (!get("ActionCamera", "AS_ActionCamera", "Follow").get<bool>()) continue;
+    const Value bullets = ok(R"({"cmd":"find","name":"Bullets"})")["objects"];
+    if (bullets.empty()) continue;
+    const Value camera = object("ActionCamera");
+    double toBullet[3], length = 0, along = 0;
+    for (int i = 0; i < 3; ++i) {
+      toBullet[i] = bullets[0]["position"][i].get<double>() - camera["position"][i].get<double>();
+      length += toBullet[i] * toBullet[i];
+    }
+    length = std::sqrt(length);
+    for (int i = 0; i < 3; ++i) along += toBullet[i] / length * camera["forward"][i].get<double>();
+    SCOPED_TRACE(frame);
+    EXPECT_GT(along, std::cos(20 * M_PI / 180));  // well inside the view, ahead of the camera
+    EXPECT_LT(length, 30);
+    ++followed;
+  }
+  EXPECT_GT(followed, 5);
+}
+
 TEST_F(HuntShootingTest, ASharkWithinTheFirstRayIsHitWithoutAKillAndTheShotIsAMiss) {
   startShooting();
   const std::string shark = sharkAhead(40);
