@@ -280,7 +280,7 @@ void buildHuntSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas) 
 }
 
 void buildSurviveSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas) {
-  Text& timer = label(displayUnder(hudCanvas), "timerText", "0", 48, {0.5f, 1.0f}, {0, -130}, {260, 64}, true);
+  Text& timer = label(displayUnder(hudCanvas), "timerText", "0", 48, {0.5f, 1.0f}, {0, -52}, {260, 72}, true);
   timer.alignment = TextAlignment::MiddleCenter;
 
   // The director starts play as it is created; its first shark is due a second later, by when

@@ -75,6 +75,8 @@ void buildScore(Hud& h) {
   scoreText.fontStyle = FontStyle::Bold;
   h.ui.scoreText = ref(scoreText);
   h.ui.scoreButton = ref(scoreButton);
+  // Survive counts time, not points: its timer takes the score's place at the top.
+  if (h.mode == GameMode::Survive) hide(scoreButton);
 
   // The "+5" that pops out under the score; the running score catches up when it lands.
   Text& popText = body(h.canvas, "scoreAnim", "", {0.5f, 1.0f}, {0, -128}, {200, 60}, 40);
