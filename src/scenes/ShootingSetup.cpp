@@ -27,6 +27,7 @@
 #include "scenes/Art.h"
 #include "scenes/BulletSetup.h"
 #include "scenes/SceneParts.h"
+#include "scenes/ShownWith.h"
 #include "scenes/Widgets.h"
 #include "shooting/AS_ActionCamera.h"
 #include "shooting/FPSController.h"
@@ -365,9 +366,11 @@ void buildKnobStage(World& world, PlayerParts& p) {
   p.controls->zoomUIBackImage = ref(scope);
   p.gun->zoomLence = ref(scope);
 
-  card(stage, "KnobHousing", {kKnobWidth + 0.8f, 2 * kKnobRadius + 0.4f}, knobAt + Vec3(0, 0, 1.5f),
+  // The knob and its housing come and go with the zoom control.
+  SceneObject& group = stage.createChild("KnobGroup");
+  card(group, "KnobHousing", {kKnobWidth + 0.8f, 2 * kKnobRadius + 0.4f}, knobAt + Vec3(0, 0, 1.5f),
        {0.06f, 0.11f, 0.24f, 1});
-  SceneObject& knob = stage.createChild("zoomKnob");
+  SceneObject& knob = group.createChild("zoomKnob");
   knob.transform().setLocalPosition(knobAt);
   // The knob's own z axis is its axle; it rests at 350 degrees about it.
   knob.transform().setLocalEulerAngles({0, kKnobAxleYaw, kKnobRest});
@@ -386,6 +389,9 @@ SceneObject& buildShooting(Scene& scene, SceneObject& hudCanvas, GameMode) {
   PlayerParts parts = buildPlayer(world);
   buildControls(hudCanvas, parts);
   buildKnobStage(world, parts);
+  ShownWith& knobShown = world.createObject("KnobShownWithZoom").add<ShownWith>();
+  knobShown.leader = ref(scene.find("zoomButton"));
+  knobShown.follower = ref(scene.find("KnobGroup"));
   // The bullet cam gives the view back to these two when it is done.
   SceneObject& action = buildActionCamera(scene, *parts.player);
   if (AS_ActionCamera* camera = action.get<AS_ActionCamera>()) {

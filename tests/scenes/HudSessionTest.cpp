@@ -118,8 +118,11 @@ TEST_F(HudSessionTest, DecliningTheOfferShowsTheScoreAndTheBestScore) {
   call("GameUI", "GameUI", "increaseScore", {5});
   for (int i = 0; i < 3; ++i) miss();
   ASSERT_TRUE(shown("GameEndObject"));
+  EXPECT_TRUE(shown("zoomKnob"));
   EXPECT_TRUE(tap("noThanksButton")["clicked"].get<bool>());
   EXPECT_TRUE(shown("gameOverPanel"));
+  step(1);
+  EXPECT_FALSE(shown("zoomKnob"));  // gone with the zoom control
   EXPECT_FALSE(shown("GameEndObject"));
   EXPECT_EQ(text("CurrentscoreText"), "10");
   EXPECT_EQ(text("BestScoreText"), "40");
