@@ -15,8 +15,6 @@ namespace ds::scenes {
 
 namespace {
 
-constexpr int kRifleLayer = 8;  // the rifle at the player's eye: drawn by the gun view only
-
 // A puff of sand and air where a bullet strikes rock, sand or the surface.
 TemplateRef impactTemplate() {
   return makeTemplate("BulletImpact", [](SceneObject& root) {
@@ -83,7 +81,7 @@ SceneObject& buildActionCamera(Scene& scene, SceneObject& player) {
   Camera& camera = o.add<Camera>();
   camera.setEnabled(false);
   camera.depth = 3;
-  camera.cullingMask = Camera::kAllLayers & ~(1u << kRifleLayer);
+  camera.cullingMask = Camera::kAllLayers & ~(1u << kGunLayer);
 
   Light& spot = o.add<Light>();
   spot.type = LightType::Spot;

@@ -5,14 +5,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
+#include "scenes/Layers.h"
 
 namespace ds::scenes {
-
-// Physics layers of the bullet's ray tests. The hit ray skips layers 2, 4, 26, 27 and 29; the
-// detections and the prediction skip layer 2 only.
-inline constexpr int kIgnoreRaycastLayer = 2;  // seen by no ray of the bullet: the bullet and its effects
-inline constexpr int kBulletsPassLayer = 4;    // bullets fly through it but still detect targets on it
-inline constexpr int kActionCameraLayer = 11;  // the action camera's own collision tests pass it by
 
 // How far behind the bullet the action camera starts from; it follows at a fifth of this.
 inline constexpr float kActionCameraLength = 10.0f;

@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/Art.h"
+#include "scenes/Layers.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Widgets.h"
 #include "shooting/Hit_Body.h"
@@ -171,9 +172,8 @@ constexpr float kWallThickness = 10;
 // already high can still break the surface.
 constexpr float kSurfaceY = kSeaSurfaceY;
 constexpr float kShallowsY = kSurfaceY - 90;
-// The unseen layer lies on a layer the bullets' hit rays pass through, so that a shot at a shark
-// above it is not stopped by nothing visible.
-constexpr int kBulletsPassLayer = 4;
+// The unseen layer lies on a layer the bullets' hit rays pass through (kBulletsPassLayer), so that
+// a shot at a shark above it is not stopped by nothing visible.
 // The floor, the surface and the left wall reach on behind the player, so that a shark that has
 // just turned to face the player, its look-ahead passing over the player's head, meets the floor
 // beyond and turns up and away instead of swimming on into the player.

@@ -26,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Art.h"
 #include "scenes/BulletSetup.h"
+#include "scenes/Layers.h"
 #include "scenes/SceneParts.h"
 #include "scenes/ShownWith.h"
 #include "scenes/Widgets.h"
@@ -40,11 +41,6 @@ namespace ds::scenes {
 
 namespace {
 
-// Physics and drawing layers of the shooting piece.
-constexpr int kKnobLayer = 5;     // the zoom knob: drawn and pressed through the interface camera only
-constexpr int kGunLayer = 8;      // the rifle, its cases and flash: drawn by the gun view only
-constexpr int kPlayerLayer = 11;  // the player's body: the action camera's wall tests pass through it
-constexpr uint32_t bit(int layer) { return 1u << static_cast<uint32_t>(layer); }
 
 // The scope's steps, widest first: the zoom control raises the scope to the first, and each of the
 // knob's seven bands steps one further.
@@ -243,7 +239,7 @@ PlayerParts buildPlayer(World& world) {
   SceneObject& viewObject = player.createChild("FPSCamera");
   viewObject.transform().setLocalPosition({0, 0.6f, 0});
   Camera& view = viewObject.add<Camera>();
-  view.cullingMask = Camera::kAllLayers & ~bit(kGunLayer) & ~bit(kKnobLayer);
+  view.cullingMask = Camera::kAllLayers & ~layerBit(kGunLayer) & ~layerBit(kKnobLayer);
   p.view = &view;
 
   // The rifle has a camera of its own, so it keeps its size while the scope narrows the view.
@@ -251,7 +247,7 @@ PlayerParts buildPlayer(World& world) {
   Camera& gunView = gunViewObject.add<Camera>();
   gunView.depth = 1;
   gunView.clearFlags = CameraClear::DepthOnly;
-  gunView.cullingMask = bit(kGunLayer);
+  gunView.cullingMask = layerBit(kGunLayer);
   gunView.fieldOfView = 55;
   gunView.nearClipPlane = 0.05f;
   gunView.farClipPlane = 20;
@@ -349,7 +345,7 @@ void buildKnobStage(World& world, PlayerParts& p) {
   camera.orthographicSize = kStageHalfHeight;
   camera.depth = 2;
   camera.clearFlags = CameraClear::DepthOnly;
-  camera.cullingMask = bit(kKnobLayer);
+  camera.cullingMask = layerBit(kKnobLayer);
   camera.nearClipPlane = 0.1f;
   camera.farClipPlane = 20;
   p.ui = &camera;
