@@ -33,6 +33,10 @@ std::unique_ptr<Desktop> Desktop::open(const Options& options, std::string& erro
   w.fullscreen = options.fullscreen;
   // The driver steps frames as fast as it is asked; only play waits for the display.
   w.vsync = options.vsync && !options.driver;
+  // The window's picture needs depth only when the cameras draw straight into it: at the whole
+  // size asked for by hand, without the driver's kept frames. Otherwise they draw into the
+  // renderer's own picture, and a software renderer saves the window-sized depth buffer.
+  w.depthBuffer = options.renderScale >= 1 && !options.driver;
   std::unique_ptr<Desktop> desktop(new Desktop());
   desktop->window_ = GlWindow::open(w, error);
   if (!desktop->window_) return nullptr;

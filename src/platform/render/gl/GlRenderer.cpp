@@ -270,7 +270,9 @@ void GlRenderer::onRender(World& world) {
   if (d.options.sceneScale == 0) scale = d.software ? softwareSceneScale(w, h) : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-  const bool separate = d.ready && (sw != w || sh != h) && d.scene.ensure(sw, sh);
+  const bool smaller = sw != w || sh != h;
+  // A window without a depth buffer gets the cameras' picture drawn apart too, at its full size.
+  const bool separate = d.ready && (smaller || (!keep && !d.window.depthBuffer())) && d.scene.ensure(sw, sh);
   d.sceneHeight = separate ? sh : h;
   glBindFramebuffer(GL_FRAMEBUFFER, separate ? d.scene.framebuffer() : frameTarget);
   glViewport(0, 0, separate ? sw : w, separate ? sh : h);
@@ -298,7 +300,7 @@ void GlRenderer::onRender(World& world) {
       glViewport(0, 0, w, h);
       // A software renderer blends texels slowly (it would cost more than the pixels saved):
       // there the smaller picture is stretched by repeating its pixels.
-      d.copy(d.scene, !d.software);
+      d.copy(d.scene, smaller && !d.software);
     }
     d.drawInterface(world);
     if (d.frameNumber % 60 == 0) {

@@ -73,7 +73,7 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::stri
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.depthBuffer ? 24 : 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   std::unique_ptr<GlWindow> w(new GlWindow());
@@ -93,6 +93,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::stri
             std::to_string(epoxy_gl_version() % 10);
     return nullptr;
   }
+  int depthBits = 0;
+  w->depthBuffer_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits > 0;
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   if (options.fullscreen) w->setFullscreen(true);

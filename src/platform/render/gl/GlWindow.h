@@ -20,6 +20,10 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool resizable = true;
+  // A depth buffer for the window's own picture. Without one the renderer draws the cameras into
+  // a picture of its own (with depth) and copies it over: the same picture, and a software
+  // renderer is spared a window-sized depth buffer it would otherwise clear and keep.
+  bool depthBuffer = true;
 };
 
 class GlWindow {
@@ -41,6 +45,8 @@ class GlWindow {
   bool fullscreen() const { return fullscreen_; }
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
   bool vsync() const { return vsync_; }
+  // Whether the window's picture has a depth buffer (the cameras can draw straight into it).
+  bool depthBuffer() const { return depthBuffer_; }
   // The display's refresh rate in frames per second, 0 when it does not say.
   int refreshRate() const;
   // Takes every event the window got since the last call, in order, into `out` (appended).
@@ -64,6 +70,7 @@ class GlWindow {
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool vsync_ = false;
+  bool depthBuffer_ = false;
 };
 
 }  // namespace ds
