@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>  // Required for: std::exchange()
 
-#include "platform/anim/AnimationFields.h"
 #include "platform/core/World.h"
 
 namespace ds {
@@ -111,7 +110,7 @@ void Animator::visit(FieldVisitor& v) {
                                       if (error.empty()) setInteger("State", value);
                                       return error;
                                     }});
-  anim::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.readOnly("currentClip", [this] { return current_; });
   v.readOnly("normalizedTime", [this] { return normalizedTime(); });
   v.operation("setTrigger", [this](const std::string& name) { setTrigger(name); });

@@ -1,6 +1,5 @@
 #include "platform/anim/ClipPlayer.h"
 
-#include "platform/anim/AnimationFields.h"
 #include "platform/core/World.h"
 
 namespace ds {
@@ -77,7 +76,7 @@ void ClipPlayer::onStart() {
 void ClipPlayer::visit(FieldVisitor& v) {
   v.field("playAutomatically", playAutomatically);
   v.field("animateOffscreen", animateOffscreen);
-  anim::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.visitField("currentClip", FieldAccess{[this] { return Value(current_); },
                                           [this](const Value& in, World& world) {
                                             std::string name;

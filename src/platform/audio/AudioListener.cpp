@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/audio/AudioFields.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 
@@ -39,7 +38,7 @@ void AudioListener::setPause(bool paused) {
 }
 
 void AudioListener::visit(FieldVisitor& v) {
-  audio_fields::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.visitField("volume", FieldAccess{[this] { return Value(volume()); },
                                      [this](const Value& in, World&) -> std::string {
                                        if (!in.is_number()) return "expected a number";

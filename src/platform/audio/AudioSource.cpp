@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/audio/AudioFields.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Playback.h"
 #include "platform/core/World.h"
@@ -142,7 +141,7 @@ void AudioSource::visit(FieldVisitor& v) {
   v.field("spatial", spatial);
   v.field("minDistance", minDistance);
   v.field("maxDistance", maxDistance);
-  audio_fields::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.readOnly("isPlaying", [this] { return isPlaying(); });
   v.readOnly("isPaused", [this] { return isPaused(); });
   v.visitField("time", FieldAccess{[this] { return Value(time()); },

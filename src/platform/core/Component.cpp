@@ -1,5 +1,7 @@
 #include "platform/core/Component.h"
 
+#include <string>
+
 #include "platform/core/World.h"
 
 namespace ds {
@@ -18,6 +20,16 @@ bool sendMessageUpwards(SceneObject& object, std::string_view name, const Value&
     }
   }
   return handled;
+}
+
+void visitEnabled(FieldVisitor& v, Component& component) {
+  Component* c = &component;
+  v.visitField("enabled", FieldAccess{[c] { return Value(c->enabled()); },
+                                      [c](const Value& in, World&) -> std::string {
+                                        if (!in.is_boolean()) return "expected true or false";
+                                        c->setEnabled(in.get<bool>());
+                                        return {};
+                                      }});
 }
 
 }  // namespace ds

@@ -86,6 +86,10 @@ Ref<T> ref(T& c) {
 // first; components that do not handle the name ignore it. Answers whether any handled it.
 bool sendMessageUpwards(SceneObject& object, std::string_view name, const Value& argument = Value());
 
+// Lists a component's enabled switch as the field "enabled" of its visitor: the platform's
+// components (cameras, lights, colliders, sources, animators, graphics) all show it this way.
+void visitEnabled(FieldVisitor& v, Component& component);
+
 }  // namespace ds
 
 // Declares a component's class name, for the driver and for lookups by name.

@@ -1,7 +1,6 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsFields.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
@@ -34,7 +33,7 @@ void Collider::onDestroy() {
 
 void Collider::visitCommon(FieldVisitor& v) {
   v.field("center", center);
-  physics::visitEnabled(v, *this);
+  visitEnabled(v, *this);
 }
 
 }  // namespace ds

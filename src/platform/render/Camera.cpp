@@ -8,7 +8,6 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -127,7 +126,7 @@ bool Camera::renderRequestedThisFrame() const { return requestedFrame_ == world(
 
 void Camera::visit(FieldVisitor& v) {
   v.field("fieldOfView", fieldOfView);
-  render::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.field("depth", depth);
   v.field("cullingMask", cullingMask);
   v.field("nearClipPlane", nearClipPlane);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/World.h"
-#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -24,7 +23,7 @@ float Light::reach(const Vec3& point) const {
 }
 
 void Light::visit(FieldVisitor& v) {
-  render::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.field("type", type);
   v.field("color", color);
   v.field("intensity", intensity);

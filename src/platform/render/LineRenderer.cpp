@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/World.h"
-#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -17,7 +16,7 @@ std::vector<Vec3> LineRenderer::worldPositions() const {
 }
 
 void LineRenderer::visit(FieldVisitor& v) {
-  render::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.field("positions", positions);
   v.field("useWorldSpace", useWorldSpace);
   v.field("color", color);

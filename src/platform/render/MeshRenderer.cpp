@@ -3,7 +3,6 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/World.h"
-#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -27,7 +26,7 @@ void MeshRenderer::worldBounds(Vec3& min, Vec3& max) const {
 }
 
 void MeshRenderer::visit(FieldVisitor& v) {
-  render::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.field("color", material.color);
   v.field("emission", material.emission);
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/World.h"
-#include "platform/render/RenderFields.h"
 
 namespace ds {
 
@@ -132,7 +131,7 @@ void ParticleSystem::onStart() {
 void ParticleSystem::onFrame() { simulate(world().clock().deltaTime()); }
 
 void ParticleSystem::visit(FieldVisitor& v) {
-  render::visitEnabled(v, *this);
+  visitEnabled(v, *this);
   v.readOnly("isPlaying", [this] { return playing_; });
   v.readOnly("particleCount", [this] { return particleCount(); });
   v.field("rateOverTime", rateOverTime);

@@ -48,13 +48,4 @@ Value textureValue(const TextureRef& texture) {
   return Value{{"name", texture->name}, {"width", texture->width}, {"height", texture->height}};
 }
 
-void visitEnabled(FieldVisitor& v, Component& component) {
-  v.visitField("enabled", FieldAccess{[&component] { return Value(component.enabled()); },
-                                      [&component](const Value& in, World&) -> std::string {
-                                        if (!in.is_boolean()) return "expected true or false";
-                                        component.setEnabled(in.get<bool>());
-                                        return {};
-                                      }});
-}
-
 }  // namespace ds

@@ -40,8 +40,6 @@ void visitReadOnly(FieldVisitor& v, std::string_view name, std::function<Value()
 // A texture as the driver reads it: {"name", "width", "height"}, or null.
 Value textureValue(const TextureRef& texture);
 
-// Lists a component's enabled flag as the field `enabled`, for the driver and tests.
-void visitEnabled(FieldVisitor& v, Component& component);
 
 // Component-wise product of two colours: a colour tinted by another.
 inline Color modulate(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
