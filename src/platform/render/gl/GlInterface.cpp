@@ -60,16 +60,16 @@ void GlRenderer::Impl::quad(float x, float y, float w, float h, Vec2 uv0, Vec2 u
   for (int k : {0, 1, 2, 0, 2, 3}) uiVertex(scratch, corners[k], uvs[k], color, corners[k] - Vec2(x, y) - half);
 }
 
-void GlRenderer::Impl::endBatch(GLuint texture, bool alphaOnly, Vec2 halfSize, float radius) {
+void GlRenderer::Impl::endBatch(GLuint texture, Vec2 halfSize, float radius) {
   const size_t end = scratch.size() / 10;
   if (end == uiBatchStart) return;
-  const UiBatch batch{uiBatchStart, end - uiBatchStart, texture, alphaOnly, halfSize, radius};
+  const UiBatch batch{uiBatchStart, end - uiBatchStart, texture, halfSize, radius};
   uiBatchStart = end;
   stats.uiQuads += static_cast<int>(batch.count / 6);
   // Plain and square pieces in a row with the same texture draw together (a text and its shadow).
   if (!uiBatches.empty()) {
     UiBatch& last = uiBatches.back();
-    if (last.texture == texture && last.alphaOnly == alphaOnly && last.radius == 0 && radius == 0 &&
+    if (last.texture == texture && last.radius == 0 && radius == 0 &&
         last.first + last.count == batch.first) {
       last.count += batch.count;
       return;
@@ -123,7 +123,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
         vertexAt(shown[i + 1]);
       }
       const float radius = tex ? 0.0f : std::clamp(image->cornerRadius * pixelsPerUnit, 0.0f, std::min(half.x, half.y));
-      endBatch(tex, false, half, radius);
+      endBatch(tex, half, radius);
     } else if (auto* raw = dynamic_cast<RawImage*>(e.graphic)) {
       const GLuint tex = textures.get(raw->texture);
       const Rect& u = raw->uvRect;
@@ -133,7 +133,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
           const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
           scratch[i] = moved.x, scratch[i + 1] = moved.y;
         }
-      endBatch(tex, false);
+      endBatch(tex);
     } else if (auto* label = dynamic_cast<Text*>(e.graphic)) {
       const bool bold = label->fontStyle == FontStyle::Bold || label->fontStyle == FontStyle::BoldItalic;
       const bool italic = label->fontStyle == FontStyle::Italic || label->fontStyle == FontStyle::BoldItalic;
@@ -151,7 +151,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
             const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
             scratch[i] = moved.x, scratch[i + 1] = moved.y;
           }
-        endBatch(block->texture, true);
+        endBatch(block->texture);
       };
       if (label->shadow) {
         // A soft shadow: two offsets of a dark copy, so the text reads on the bright surface too.
@@ -170,7 +170,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
       const GLuint tex = textures.get(cmd.texture);
       if (!tex) continue;
       quad(cmd.rect.x, cmd.rect.y, cmd.rect.width, cmd.rect.height, Vec2(0.0f), Vec2(1.0f), cmd.tint);
-      endBatch(tex, false);
+      endBatch(tex);
     }
   }
   // Everything goes to the card at once, then each batch draws its share.
@@ -184,7 +184,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
     }
     int current = -1;
     for (const UiBatch& b : uiBatches) {
-      const int variant = b.texture ? (b.alphaOnly ? 3 : 2) : (b.radius > 0 ? 1 : 0);
+      const int variant = b.texture ? 2 : (b.radius > 0 ? 1 : 0);
       gl::Program& p = uiPrograms[variant];
       if (variant != current) {
         p.use();

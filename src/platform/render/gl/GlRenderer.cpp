@@ -120,7 +120,6 @@ bool GlRenderer::Impl::build(std::string& error) {
     return false;
   }
   if (!particleProgram.build(gl::kParticleVertex, gl::kParticleFragment, error)) return false;
-  if (!lineProgram.build(gl::kLineVertex, gl::kLineFragment, error)) return false;
   if (!backgroundProgram.build(gl::kBackgroundVertex, gl::kBackgroundFragment, error)) return false;
   for (int i = 0; i < gl::kUiVariants; ++i)
     if (!uiPrograms[i].build(gl::kUiVertex, gl::uiFragmentSource(i).c_str(), error)) return false;
@@ -410,8 +409,11 @@ unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured) const {
   if (textured) f |= gl::kMeshTextured;
   if (m.lit && m.caustics) f |= gl::kMeshCaustics;
   if (m.fogged) f |= gl::kMeshFog;
-  if (textured || m.blend != BlendMode::Opaque) f |= gl::kMeshCutout;
-  if (m.blend == BlendMode::Additive) f |= gl::kMeshAdditive;
+  // Every program costs a software renderer most of a megabyte. Unlit meshes are small (markers,
+  // cards, flashes) or see-through, so they share the cut-out programs; lit opaque surfaces never
+  // discard, which keeps the depth test ahead of their shading.
+  if (textured || m.blend != BlendMode::Opaque || !m.lit) f |= gl::kMeshCutout;
+  if (m.blend == BlendMode::Additive && m.fogged) f |= gl::kMeshAdditive;
   if (m.swim > 0) f |= gl::kMeshSwim;
   return f;
 }
@@ -626,6 +628,14 @@ void GlRenderer::Impl::drawLines(Camera& camera, Frame& frame, const glm::mat4& 
     ++stats.lines;
   }
   if (scratch.empty()) return;
+  // Lines are rare (debugging, aiming aids), so their program is built when the first one shows.
+  if (!lineProgramTried) {
+    lineProgramTried = true;
+    std::string error;
+    if (lineProgram.build(gl::kLineVertex, gl::kLineFragment, error)) lineProgramBuilt = true;
+    else log.engine("renderer: the line shader did not build, lines are not drawn: " + error);
+  }
+  if (!lineProgramBuilt) return;
   gl::Program& p = lineProgram;
   p.use();
   glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));

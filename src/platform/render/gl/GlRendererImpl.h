@@ -77,12 +77,11 @@ struct GlRenderer::Impl {
   void drawInterface(World& world);
   void quad(float x, float y, float w, float h, Vec2 uv0, Vec2 uv1, Color color);  // pixels, top left
   // Ends the interface's current batch of vertices: drawn with this texture and these settings.
-  void endBatch(GLuint texture, bool alphaOnly, Vec2 halfSize = Vec2(0.0f), float radius = 0);
+  void endBatch(GLuint texture, Vec2 halfSize = Vec2(0.0f), float radius = 0);
   struct UiBatch {
     size_t first = 0;  // vertices
     size_t count = 0;
     GLuint texture = 0;
-    bool alphaOnly = false;
     Vec2 halfSize{0.0f};
     float radius = 0;
   };
@@ -96,6 +95,7 @@ struct GlRenderer::Impl {
   bool software = false;  // drawn by the processor, not a card
   bool warned = false;
   gl::Program particleProgram, lineProgram, backgroundProgram;
+  bool lineProgramTried = false, lineProgramBuilt = false;
   gl::Program uiPrograms[gl::kUiVariants];
   std::unordered_map<unsigned, MeshVariant> meshVariants;
   Lights lights;

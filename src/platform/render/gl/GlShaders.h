@@ -31,8 +31,8 @@ enum MeshFeature : unsigned {
   kMeshTextured = 1u << 1,
   kMeshCaustics = 1u << 2,   // the moving light of the waves above, on faces that look up
   kMeshFog = 1u << 3,
-  kMeshCutout = 1u << 4,     // see-through pixels are dropped (blended or textured materials)
-  kMeshAdditive = 1u << 5,   // adds light: fog fades it out rather than tinting it
+  kMeshCutout = 1u << 4,     // see-through pixels are dropped (blended, textured or unlit materials)
+  kMeshAdditive = 1u << 5,   // adds light: fog fades it out rather than tinting it (fogged only)
   kMeshSwim = 1u << 6,       // the back of the mesh sways like a tail
   kMeshSpotShift = 8,        // bits 8..10: how many spot lights (0..4), lit variants only
 };
@@ -321,10 +321,10 @@ void main() {
 }
 )";
 
-// Four variants, so that a plain panel pays for neither a texture nor rounded corners: 0 a flat
-// colour, 1 a flat colour with rounded corners, 2 a picture times the colour, 3 text (the
-// picture's alpha in the colour).
-inline constexpr int kUiVariants = 4;
+// Three variants, so that a plain panel pays for neither a texture nor rounded corners: 0 a flat
+// colour, 1 a flat colour with rounded corners, 2 a picture times the colour. Text is a picture
+// too: white letters on clear, so the colour shows through them as it is.
+inline constexpr int kUiVariants = 3;
 inline constexpr const char* kUiFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -345,8 +345,6 @@ void main() {
   c.a *= clamp(0.5 - d, 0.0, 1.0);
 #elif VARIANT == 2
   c *= texture(uTexture, vUv);
-#elif VARIANT == 3
-  c.a *= texture(uTexture, vUv).a;
 #endif
   fragColor = c;
 }
