@@ -16,7 +16,16 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  btDefaultCollisionConfiguration configuration;
+  // Bullet keeps ready-made contact records and pair algorithms in pools, 4096 of each unless told
+  // otherwise (about 4 MB). Bodies here fly through colliders and only the walking player touches
+  // anything, so small pools do; past them Bullet simply allocates.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration configuration{poolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
