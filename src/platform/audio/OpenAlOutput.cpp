@@ -36,6 +36,8 @@ std::string alcProblem(ALCdevice* device) {
 
 }  // namespace
 
+// The game uses no effects (reverb, echo), so its voices get no effect sends: OpenAL keeps filter
+// state for every send of each of its 256 voices, over a megabyte for the usual two.
 std::unique_ptr<OpenAlOutput> OpenAlOutput::openDevice(const std::string& name, size_t maxVoices, Log& log) {
   auto handles = std::make_unique<Handles>();
   handles->device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
@@ -44,7 +46,8 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::openDevice(const std::string& name, 
     log.engine("audio: cannot open " + which + " (" + alcProblem(nullptr) + "): sound is off");
     return nullptr;
   }
-  handles->context = alcCreateContext(handles->device, nullptr);
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  handles->context = alcCreateContext(handles->device, attributes);
   if (!handles->context) {
     log.engine("audio: " + which + " opened but will not play (" + alcProblem(handles->device) + "): sound is off");
     alcCloseDevice(handles->device);
@@ -84,7 +87,7 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::openLoopback(int rate, size_t maxVoi
   // Plain stereo panning, no head-related filtering and no limiter: the output is exactly the mix.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-                               0};
+                               ALC_MAX_AUXILIARY_SENDS, 0, 0};
   handles->context = alcCreateContext(handles->device, attributes);
   if (!handles->context) {
     log.engine("audio: the loopback device will not play (" + alcProblem(handles->device) + "): sound is off");
