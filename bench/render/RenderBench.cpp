@@ -12,10 +12,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,42 @@ double sinceLaunchMs() {
   const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
   return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(start) / ticks) *
          1000.0;
+}
+
+// Where the process's resident memory is, in MB, from the kernel's list of its mappings.
+struct Resident {
+  double total = 0;
+  double driverCode = 0;  // the GL driver's code: Mesa and the LLVM compiler its software renderer uses
+  double otherFiles = 0;  // every other library, the game's own code, mapped files
+  double shared = 0;      // shared memory: the window's picture handed to the X server
+  double own = 0;         // heap, stacks and other private memory
+};
+
+Resident residentNow() {
+  Resident r;
+  std::ifstream maps("/proc/self/smaps");
+  std::string line, path;
+  while (std::getline(maps, line)) {
+    if (line.rfind("Rss:", 0) == 0) {
+      const double mb = std::strtod(line.c_str() + 4, nullptr) / 1024.0;
+      r.total += mb;
+      const bool driver = path.find("/dri/") != std::string::npos || path.find("libLLVM") != std::string::npos ||
+                          path.find("libz3") != std::string::npos;
+      if (driver) r.driverCode += mb;
+      else if (path.rfind("/SYSV", 0) == 0) r.shared += mb;
+      else if (!path.empty() && path[0] == '/') r.otherFiles += mb;
+      else r.own += mb;
+    } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+               line.find(':') > line.find(' ')) {
+      // A mapping's first line: range, permissions, offset, device, inode, then the path if any.
+      std::istringstream fields(line);
+      std::string skip;
+      fields >> skip >> skip >> skip >> skip >> skip;
+      path.clear();
+      std::getline(fields >> std::ws, path);
+    }
+  }
+  return r;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -140,6 +178,7 @@ int main(int argc, char** argv) {
   double cpuAtStart = 0, cpuPerFrame = 0;
   float sceneScale = 1;
   ds::GlRenderer::Stats most;  // the largest counts any frame drew
+  Resident resident;
   {
     ds::app::Game game(options);
     if (!desktop->attach(game, error)) {
@@ -178,6 +217,7 @@ int main(int argc, char** argv) {
       }
     }
     cpuPerFrame = (cpuMs() - cpuAtStart) / frames;
+    resident = residentNow();  // still in play: the peak is reached here
   }
   std::error_code ignored;
   std::filesystem::remove_all(options.dataDir, ignored);
@@ -210,9 +250,14 @@ int main(int argc, char** argv) {
               most.cameras, most.meshesDrawn, most.meshesCulled, most.particles, most.lines, most.uiQuads, most.textsDrawn);
   std::printf("  launch to first frame of play  %.0f ms (%.0f ms before main)\n", firstFrameMs, launchToMain);
   std::printf("  peak resident memory  %.1f MB\n", peakMb);
+  std::printf("  resident at the end  %.1f MB: %.1f MB the GL driver's code (Mesa, LLVM), %.1f MB other libraries and "
+              "files, %.1f MB shared with the X server, %.1f MB the process's own (heap, stacks)\n",
+              resident.total, resident.driverCode, resident.otherFiles, resident.shared, resident.own);
   if (json)
     std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"
-                "\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f}\n",
-                1000.0 / mean, median, p99, worst, renderMedian, cpuPerFrame, firstFrameMs, peakMb);
+                "\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f,\"driver_code_mb\":%.1f,"
+                "\"own_mb\":%.1f}\n",
+                1000.0 / mean, median, p99, worst, renderMedian, cpuPerFrame, firstFrameMs, peakMb, resident.driverCode,
+                resident.own);
   return 0;
 }
