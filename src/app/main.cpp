@@ -63,8 +63,10 @@ bool attachWindow(ds::app::Desktop& desktop, ds::app::Game& game) {
 }
 #endif
 
+#ifndef DS_HAS_WINDOW
 constexpr const char* kNoWindow = "deepscope: this build has no window (built with DS_WINDOW=OFF); run "
                                   "`deepscope --headless` or `deepscope --driver`\n";
+#endif
 
 }  // namespace
 

@@ -25,12 +25,12 @@ TextureRef cartridgeTexture() {
       const float t = v / 0.36f;
       const float halfWidth = 0.72f * std::sqrt(std::max(0.0f, t));
       const float a = inside(x - halfWidth, kW / 2.0f);
-      return Color(0.80f * light, 0.45f * light, 0.24f * light, a);
+      return Color{0.80f * light, 0.45f * light, 0.24f * light, a};
     }
     const float halfWidth = v > 0.93f ? rim : (v < 0.42f ? 0.72f + (v - 0.36f) * 1.5f : 0.81f);
     const float a = inside(x - halfWidth, kW / 2.0f);
     const float groove = (v > 0.88f && v < 0.91f) ? 0.6f : 1.0f;
-    return Color(0.86f * light * groove, 0.68f * light * groove, 0.28f * light * groove, a);
+    return Color{0.86f * light * groove, 0.68f * light * groove, 0.28f * light * groove, a};
   });
 }
 
@@ -40,7 +40,7 @@ TextureRef pauseTexture() {
     const float bar = std::min(std::abs(u - 0.34f), std::abs(u - 0.66f)) - 0.09f;
     const float ends = std::abs(v - 0.5f) - 0.28f;
     const float d = std::max(bar, ends);
-    return Color(1, 1, 1, inside(d, kSize));
+    return Color{1, 1, 1, inside(d, kSize)};
   });
 }
 

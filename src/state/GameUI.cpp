@@ -179,7 +179,7 @@ void GameUI::playerDead() { startRoutine(playerblood()); }
 Routine GameUI::playerblood() {
   hidePlayerObjects();
   co_await seconds(0.5f);
-  scene().fogColor = Color(1, 0, 0, 1);
+  scene().fogColor = Color{1, 0, 0, 1};
   co_await seconds(2.0f);
   ShowReviveOptions();
   co_await nextFrame();
@@ -187,7 +187,7 @@ Routine GameUI::playerblood() {
 
 void GameUI::increseLife(int li) { totalLifes += li; }
 
-void GameUI::removeBlood() { scene().fogColor = Color(0.0f, 0.74509805f, 0.9411765f, 1.0f); }
+void GameUI::removeBlood() { scene().fogColor = Color{0.0f, 0.74509805f, 0.9411765f, 1.0f}; }
 
 void GameUI::displayText() { setText(scoreText, std::to_string(score)); }
 

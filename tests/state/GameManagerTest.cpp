@@ -75,7 +75,7 @@ TEST_F(GameManagerTest, GoingToTheBackgroundPausesARunningGameOnly) {
 
 TEST_F(GameManagerTest, TheReviveRequestMarksTheStoreAndClearsTheBlood) {
   play(1);
-  world.activeScene().fogColor = Color(1, 0, 0, 1);
+  world.activeScene().fogColor = Color{1, 0, 0, 1};
   prefs->setInt(keys::CoinsVideo, 1);
   manager().gameRevive();
   EXPECT_EQ(prefs->getInt(keys::CoinsVideo), 0);

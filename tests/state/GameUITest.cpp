@@ -153,7 +153,7 @@ TEST_F(GameUITest, AStrikeTurnsTheFogRedAndOffersALifeTwoAndAHalfSecondsLater) {
   frames(29);  // 0.483 s
   EXPECT_EQ(world.activeScene().fogColor, water);
   frames(2);
-  EXPECT_EQ(world.activeScene().fogColor, Color(1, 0, 0, 1));
+  EXPECT_EQ(world.activeScene().fogColor, (Color{1, 0, 0, 1}));
   frames(118);  // 2.483 s in all
   EXPECT_FALSE(shown("GameEndObject"));
   frames(2);
