@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -80,8 +79,13 @@ Resident residentNow() {
   std::ifstream maps("/proc/self/smaps");
   std::string line, path;
   while (std::getline(maps, line)) {
-    if (line.rfind("Rss:", 0) == 0) {
-      const double mb = std::strtod(line.c_str() + 4, nullptr) / 1024.0;
+    std::istringstream fields(line);
+    std::string first;
+    fields >> first;
+    if (first == "Rss:") {
+      double kb = 0;
+      fields >> kb;
+      const double mb = kb / 1024.0;
       r.total += mb;
       const bool driver = path.find("/dri/") != std::string::npos || path.find("libLLVM") != std::string::npos ||
                           path.find("libz3") != std::string::npos;
@@ -89,12 +93,11 @@ Resident residentNow() {
       else if (path.rfind("/SYSV", 0) == 0) r.shared += mb;
       else if (!path.empty() && path[0] == '/') r.otherFiles += mb;
       else r.own += mb;
-    } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
-               line.find(':') > line.find(' ')) {
-      // A mapping's first line: range, permissions, offset, device, inode, then the path if any.
-      std::istringstream fields(line);
+    } else if (!first.empty() && first.back() != ':') {
+      // A mapping's first line (its fields all end in a colon): range, permissions, offset, device,
+      // inode, then the path if any.
       std::string skip;
-      fields >> skip >> skip >> skip >> skip >> skip;
+      fields >> skip >> skip >> skip >> skip;
       path.clear();
       std::getline(fields >> std::ws, path);
     }
