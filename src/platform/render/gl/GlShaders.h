@@ -23,9 +23,10 @@ namespace ds::gl {
 
 // Meshes come in variants, one program per combination of what their material asks for, so that
 // each pixel pays only for what it shows: Mesa's software renderer (CI, machines without a card)
-// spends nearly all of a frame in these shaders. Opaque variants never discard, which keeps the
-// depth test ahead of the shading. Light from the sun and the water is worked out per vertex (the
-// art is faceted, so that is per face); spot lights and caustics per pixel.
+// spends nearly all of a frame in these shaders, and each program it builds costs it most of a
+// megabyte. Lit opaque variants never discard, which keeps the depth test ahead of the shading.
+// Light from the sun and the water is worked out per vertex (the art is faceted, so that is per
+// face); spot lights and caustics per pixel.
 enum MeshFeature : unsigned {
   kMeshLit = 1u << 0,        // shaded by the sun and the water's ambient light
   kMeshTextured = 1u << 1,
