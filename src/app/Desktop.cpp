@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/DesktopServices.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -55,6 +56,7 @@ bool Desktop::attach(Game& game, std::string& error) {
     return false;
   }
   input_ = std::make_unique<DesktopInput>(world, game.input());
+  if (!game.options().driver) world.addSystem(std::make_unique<DesktopApplicationServices>(world));
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Picking.h"
+#include "platform/services/AdMute.h"
+#include "platform/services/Application.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
 
@@ -35,6 +37,10 @@ Game::Game(const Options& options) : options_(options) {
   AudioSettings audio;
   if (options_.headless || options_.driver) audio.output = AudioOutput::Silent;
   world_->addSystem(std::make_unique<AudioSystem>(*world_, audio));
+  // The device's services: scripted runs record what the game asks; the desktop plugs in its own
+  // (see Desktop::attach).
+  world_->addSystem(std::make_unique<RecordingAdMuteSwitch>());
+  if (options_.headless || options_.driver) world_->addSystem(std::make_unique<RecordingApplicationServices>(*world_));
 }
 
 Game::~Game() {

@@ -1,5 +1,6 @@
-// The coin wallet and the power gun.
-// For now this holds what the game state calls; the rest of its behaviour arrives with its feature.
+// The coin wallet and the power gun, in the menu: its panels, and opening the power-gun panel.
+// The coin flow (coins videos, the unlock) arrives with the rewarded videos; the panels and the
+// Back key's view of them are here already.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -7,13 +8,29 @@
 
 namespace ds {
 
+class Text;
+
 class PowerGun : public Component {
   DS_COMPONENT(PowerGun)
  public:
   static inline Instance<PowerGun> instance;
 
-  // Opens the power-gun panel of the menu.
+  Ref<Text> CoinsText;                  // the coin balance
+  Ref<SceneObject> buyButton;           // unlocks the power gun with coins
+  Ref<SceneObject> BoughtButton;        // shown instead of buyButton once the gun is unlocked
+  Ref<SceneObject> videoCoins;          // asks for a coins video
+  Ref<SceneObject> CoinsDisplay;        // holds CoinsText
+  Ref<SceneObject> GunCost;
+  Ref<SceneObject> CoinsPurchasePanel;  // opened with too few coins to unlock
+  Ref<SceneObject> GunCost2;
+  Ref<SceneObject> RewardVideoPanel;    // shown after a coins video paid out
+  Ref<SceneObject> LoadingPanel;        // shown while a requested coins video still loads
+  bool AddInterupted = false;
+
+  // Opens the menu's power-gun panel, in its locked or unlocked state.
   void showPurchasePanel();
+  // Shows the unlocked state: the bought marker in place of the buy control, no prices, no balance.
+  void HidingCoinsUi();
 
   void onCreate() override;
   void visit(FieldVisitor& v) override;

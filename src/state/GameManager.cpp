@@ -1,5 +1,6 @@
 #include "state/GameManager.h"
 
+#include "frontend/MainUI.h"
 #include "frontend/SoundManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -135,9 +136,10 @@ void GameManager::gameRevive() { requestReviveVideo(); }
 void GameManager::gameReviveSurvive() { requestReviveVideo(); }
 
 // The shop lives in the menu: the load happens at the end of this frame, and the wallet is asked to
-// open its panel now, before the menu exists (see PowerGun).
+// open its panel now, before the menu exists. The wallet that could open it went with the menu, so
+// the load also carries a note, and the new menu opens the panel as it starts.
 void GameManager::enableShop() {
-  world().loadScene(0);
+  world().loadScene(0, std::string(MainUI::kShopArrival));
   if (PowerGun* wallet = PowerGun::instance.get()) wallet->showPurchasePanel();
 }
 

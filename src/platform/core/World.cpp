@@ -341,12 +341,13 @@ bool World::loadNow(int buildIndex) {
   return true;
 }
 
-bool World::loadScene(int buildIndex) {
+bool World::loadScene(int buildIndex, std::string arrivalNote) {
   if (!catalog_.at(buildIndex)) {
     log_->engine("no scene with build index " + std::to_string(buildIndex));
     return false;
   }
   pendingLoad_ = buildIndex;
+  pendingArrivalNote_ = std::move(arrivalNote);
   return true;
 }
 
@@ -391,7 +392,7 @@ void World::runPendingLoad() {
       asyncLoad_->isDone = true;
       asyncLoad_.reset();
     }
-    replaceScene(index);
+    replaceScene(index, std::exchange(pendingArrivalNote_, {}));
     return;
   }
   if (asyncLoad_) {
@@ -406,8 +407,9 @@ void World::runPendingLoad() {
   }
 }
 
-void World::replaceScene(int buildIndex) {
+void World::replaceScene(int buildIndex, std::string arrivalNote) {
   flushPersistentState();
+  arrivalNote_ = std::move(arrivalNote);
   // Everything of the old scene goes, survivors stay; then the new scene is built and created.
   while (!scene_->roots_.empty()) destroyNow(*scene_->roots_.back());
   std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return !d.object.get() && !d.component.get(); });

@@ -84,8 +84,12 @@ class World {
   // an unknown index.
   bool loadNow(int buildIndex);
   // Loads the scene at the end of this frame ("at once" for the game). False for unknown scenes.
-  bool loadScene(int buildIndex);
+  // `arrivalNote` travels with the load: the new scene's components read it (arrivalNote()) to
+  // open the way the caller asked, for example the menu with its shop shown.
+  bool loadScene(int buildIndex, std::string arrivalNote = {});
   bool loadScene(std::string_view name);
+  // The note the load of the scene now loaded carried; empty for every other load.
+  const std::string& arrivalNote() const { return arrivalNote_; }
   // Starts loading in the background (see AsyncLoad for when it completes).
   std::shared_ptr<const AsyncLoad> loadSceneAsync(int buildIndex);
   std::shared_ptr<const AsyncLoad> loadSceneAsync(std::string_view name);
@@ -169,7 +173,7 @@ class World {
   void destroyNow(SceneObject& object);
   void destroyNow(Component& component);
   void runPendingLoad();
-  void replaceScene(int buildIndex);
+  void replaceScene(int buildIndex, std::string arrivalNote = {});
   void createPending();
 
   SceneCatalog catalog_;
@@ -187,6 +191,8 @@ class World {
   std::vector<Ref<Component>> pendingCreate_;
   int buildDepth_ = 0;
   std::optional<int> pendingLoad_;
+  std::string pendingArrivalNote_;
+  std::string arrivalNote_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   int asyncFrameEndsLeft_ = 0;
   std::vector<std::pair<bool, bool>> appEvents_;  // (isPause, value)
