@@ -1,0 +1,9 @@
+#include "creatures/globalFlock.h"
+
+#include "creatures/FlockSchoolImpl.h"
+
+namespace ds {
+
+template class FlockManager<globalFlock>;
+
+}  // namespace ds
