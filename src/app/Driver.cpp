@@ -12,6 +12,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/services/AdMute.h"
+#include "platform/services/Application.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TapCheck.h"
 #include "platform/ui/UiSystem.h"
@@ -123,6 +125,46 @@ std::optional<Vec2> screenPointOf(World& world, SceneObject& o) {
   return std::nullopt;
 }
 
+// A template named by "@Name" or "@Name/path/below/its/root": the first live template of that name.
+struct TemplateTarget {
+  TemplateRef pattern;
+  std::string path;
+};
+
+std::optional<TemplateTarget> templateTarget(World& world, const std::string& name) {
+  if (name.size() < 2 || name[0] != '@') return std::nullopt;
+  const size_t slash = name.find('/');
+  const std::string templateName = name.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  for (const TemplateRef& t : world.templates())
+    if (t->name == templateName)
+      return TemplateTarget{t, slash == std::string::npos ? std::string() : name.substr(slash + 1)};
+  throw CommandError("no template \"" + templateName + "\" in the loaded scene");
+}
+
+SceneObject* findBelow(SceneObject& root, const std::string& path) { return path.empty() ? &root : root.find(path); }
+
+// Sets one field as the "set" command does; answers an error text, empty on success.
+std::string setField(SceneObject& o, const std::string& className, const std::string& field, const Value& value,
+                     World& world) {
+  try {
+    if (className == "Transform") {
+      setTransformField(o, field, value);
+    } else if (className == "Object") {
+      setObjectField(o, field, value);
+    } else {
+      Component* c = o.getByClassName(className);
+      if (!c) return "\"" + o.name() + "\" has no " + className;
+      const FieldTable table = FieldTable::of(*c);
+      const FieldAccess* access = table.field(field);
+      if (!access) return className + " has no field \"" + field + "\"";
+      if (std::string error = access->set(value, world); !error.empty()) return className + "." + field + ": " + error;
+    }
+  } catch (const CommandError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 }  // namespace
 
 Driver::Driver(Game& game) : game_(game) { addCoreCommands(); }
@@ -165,7 +207,9 @@ SceneObject& Driver::object(const Value& command, const char* key) {
   const std::string name = member<std::string>(command, key);
   World& world = game_.world();
   SceneObject* found = nullptr;
-  if (name.size() > 1 && name[0] == '#') {
+  if (const std::optional<TemplateTarget> target = templateTarget(world, name)) {
+    found = findBelow(world.prototype(target->pattern), target->path);
+  } else if (name.size() > 1 && name[0] == '#') {
     try {
       found = world.findById(std::stoull(name.substr(1)));
     } catch (const std::exception&) {
@@ -260,10 +304,14 @@ void Driver::addCoreCommands() {
     const std::string field = member<std::string>(c, "field");
     if (!c.contains("value")) throw CommandError("missing \"value\"");
     const Value& value = c["value"];
-    if (className == "Transform") {
-      setTransformField(object(c), field, value);
-    } else if (className == "Object") {
-      setObjectField(object(c), field, value);
+    if (className == "Transform" || className == "Object" || c.contains("object")) {
+      SceneObject& o = object(c);
+      if (std::string error = setField(o, className, field, value, world); !error.empty()) throw CommandError(error);
+      // A change to a template's pattern is made to every copy made afterwards too.
+      if (const auto target = templateTarget(world, member<std::string>(c, "object")))
+        world.addTemplateChange(target->pattern, [path = target->path, className, field, value, &world](SceneObject& copy) {
+          if (SceneObject* below = findBelow(copy, path)) setField(*below, className, field, value, world);
+        });
     } else {
       Component& comp = component(c);
       const FieldTable table = FieldTable::of(comp);
@@ -293,12 +341,35 @@ void Driver::addCoreCommands() {
 
   add("object", [this](const Value& c) { return describe(object(c)); });
 
+  add("templates", [&world](const Value&) {
+    Value list = Value::array();
+    for (const TemplateRef& t : world.templates()) {
+      Value components = Value::array();
+      for (const auto& comp : world.prototype(t).components()) components.push_back(std::string(comp->className()));
+      list.push_back({{"name", t->name}, {"components", components}});
+    }
+    return Value{{"templates", list}};
+  });
+
   add("scene", [&world](const Value&) {
     Scene& s = world.activeScene();
     return Value{{"buildIndex", s.buildIndex()},
                  {"name", s.name()},
                  {"fogColor", detail::toValue(s.fogColor)},
-                 {"timeScale", world.clock().timeScale()}};
+                 {"timeScale", world.clock().timeScale()},
+                 {"loading", world.loadingInBackground() ? Value(*world.loadingInBackground()) : Value()}};
+  });
+
+  // What the game told the ads network's mute switch, and what it asked of the device.
+  add("ads", [&world](const Value&) {
+    const auto* mute = world.system<RecordingAdMuteSwitch>();
+    if (!mute) throw CommandError("this run has no recording mute switch");
+    return Value{{"muted", mute->muted() ? Value(*mute->muted()) : Value()}, {"muteCalls", mute->calls()}};
+  });
+  add("device", [&world](const Value&) {
+    const auto* device = world.system<RecordingApplicationServices>();
+    if (!device) throw CommandError("this run has no recording device services");
+    return Value{{"screenKeptOn", device->screenKeptOn()}, {"terminations", device->terminations()}};
   });
 
   add("find", [&world](const Value& c) {

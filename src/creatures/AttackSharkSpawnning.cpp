@@ -75,7 +75,7 @@ void AttackSharkSpawnning::forget(const SceneObject& shark) {
 }
 
 void AttackSharkSpawnning::visit(FieldVisitor& v) {
-  v.readOnly("attackShark", [this] { return attackShark ? attackShark->name : std::string(); });
+  v.field("attackShark", attackShark);
   v.field("targetPlayer", targetPlayer);
   v.field("dangerIcon", dangerIcon);
   v.field("totalAttackSharks", totalAttackSharks);

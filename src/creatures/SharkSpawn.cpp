@@ -49,11 +49,7 @@ void SharkSpawn::spawnOne() {
 void SharkSpawn::visit(FieldVisitor& v) {
   v.field("creatingPositions", creatingPositions);
   v.field("totalSharks", totalSharks);
-  v.readOnly("sharkObjects", [this] {
-    std::vector<std::string> names;
-    for (const TemplateRef& t : sharkObjects) names.push_back(t ? t->name : std::string());
-    return names;
-  });
+  v.field("sharkObjects", sharkObjects);
   v.field("waitingTime", waitingTime);
   v.operation("BlueSharkSpannings", [this] { BlueSharkSpannings(); });
 }

@@ -76,7 +76,7 @@ void SurviveGameManger::visit(FieldVisitor& v) {
   v.field("timerText", timerText);
   v.field("player", player);
   v.field("surviveSharkCreatingPositions", surviveSharkCreatingPositions);
-  v.readOnly("surviveShark", [this] { return surviveShark ? surviveShark->name : std::string(); });
+  v.field("surviveShark", surviveShark);
   v.field("waitingTime", waitingTime);
   v.field("difficult", difficult);
   v.field("sShark", sShark);

@@ -1,6 +1,5 @@
-// The coin wallet and the power gun, in the menu: its panels, and opening the power-gun panel.
-// The coin flow (coins videos, the unlock) arrives with the rewarded videos; the panels and the
-// Back key's view of them are here already.
+// The coin wallet and the power gun, in the menu: the balance and its panels, coins from coins
+// videos, and the unlock with 2500 coins, after which no life is ever lost.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -27,12 +26,22 @@ class PowerGun : public Component {
   Ref<SceneObject> LoadingPanel;        // shown while a requested coins video still loads
   bool AddInterupted = false;
 
+  // Coins from a paid-out coins video, while the gun is still locked.
+  void AddCoins(int count);
+  void useCoins(int count);
+  // The player asks for a coins video.
+  void AddCoinsClicked();
+  // Unlocks the power gun with 2500 coins, or opens the panel that says there are too few.
+  void UsedCoinsForpurchase();
+  // The player closes the coins video's loading panel: a video that loads later is not shown.
+  void ClosingLoadingPanel();
   // Opens the menu's power-gun panel, in its locked or unlocked state.
   void showPurchasePanel();
   // Shows the unlocked state: the bought marker in place of the buy control, no prices, no balance.
   void HidingCoinsUi();
 
   void onCreate() override;
+  void onStart() override;
   void visit(FieldVisitor& v) override;
 };
 

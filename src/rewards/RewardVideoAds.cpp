@@ -12,6 +12,7 @@ void RewardVideoAds::ShowRewardedVideo() {
 
 void RewardVideoAds::visit(FieldVisitor& v) {
   v.field("SurePressed", SurePressed);
+  v.field("watchVideoPressed", watchVideoPressed);
   v.operation("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
 }
 

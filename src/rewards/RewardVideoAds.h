@@ -12,7 +12,8 @@ class RewardVideoAds : public Component {
  public:
   static inline Instance<RewardVideoAds> instance;
 
-  bool SurePressed = false;  // the player asked for a revive video
+  bool SurePressed = false;        // the player asked for a revive video
+  bool watchVideoPressed = false;  // a requested video is shown by itself once it has loaded
 
   // Shows the loaded rewarded video, or explains why not.
   void ShowRewardedVideo();

@@ -66,6 +66,16 @@ void addFishModel(SceneObject& root) {
   body.material.emission = 0.25f;  // silver scales catch the light
 }
 
+void addDiverModel(SceneObject& root) {
+  SceneObject& model = part(root, "Model");
+  show(model, "Body", art::diverBodyMesh()).material.caustics = true;
+  for (const auto& [name, side] : {std::pair{"LegL", -1.0f}, std::pair{"LegR", 1.0f}}) {
+    SceneObject& leg = part(model, name);
+    leg.transform().setLocalPosition({side * art::kDiverHipHalfWidth, art::kDiverHipHeight, 0});
+    show(leg, "Mesh", art::diverLegMesh()).material.caustics = true;
+  }
+}
+
 RifleParts addRifleModel(SceneObject& gun) {
   SceneObject& model = part(gun, "Model");
   show(model, "Body", art::rifleBodyMesh());

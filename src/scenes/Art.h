@@ -30,6 +30,9 @@ void addAttackMarker(SceneObject& marker);
 // A small fish, along +z, about 1.2 units long, under child "Model".
 void addFishModel(SceneObject& root);
 
+// The menu's diver, feet at the root and facing +z, about 1.9 units tall, under child "Model":
+// "LegL" and "LegR" turn about x at the hips for the walk.
+void addDiverModel(SceneObject& root);
 // The rifle, along +z from its grip at the origin, about 1.4 units long, with a scope on top and a
 // bolt the clips move.
 struct RifleParts {

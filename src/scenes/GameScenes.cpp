@@ -28,8 +28,7 @@ void buildGame(Scene& scene, GameMode mode) {
 
 }  // namespace
 
-// The menu is the open water until its own screen arrives; its colour is the fog's.
-void buildMenu(Scene& scene) { scene.fogColor = Color::rgb8(0, 190, 240); }
+void buildMenu(Scene& scene) { buildMenuScene(scene); }
 void buildHunt(Scene& scene) { buildGame(scene, GameMode::Hunt); }
 void buildSurvive(Scene& scene) { buildGame(scene, GameMode::Survive); }
 

@@ -43,28 +43,6 @@ struct Hud {
   SceneObject& canvas;
 };
 
-// The dim layer that keeps taps off the game behind a panel, with the panel's card on it.
-Image& modal(SceneObject& parent, const std::string& name, Vec2 cardSize) {
-  Image& shade = panel(parent, name, kCentre, {0, 0}, {0, 0}, look::kShade);
-  shade.cornerRadius = 0;
-  shade.object().get<RectTransform>()->stretch();
-  Image& card = panel(shade.object(), "Card", kCentre, {0, 0}, cardSize);
-  return card;
-}
-
-Text& title(SceneObject& card, const std::string& name, const std::string& text, float y) {
-  Text& t = label(card, name, text, 46, {0.5f, 1.0f}, {0, y}, {520, 64}, true);
-  t.alignment = TextAlignment::MiddleCenter;
-  return t;
-}
-
-Text& body(SceneObject& card, const std::string& name, const std::string& text, Vec2 anchor, Vec2 at, Vec2 size,
-           int fontSize = 28) {
-  Text& t = label(card, name, text, fontSize, anchor, at, size);
-  t.alignment = TextAlignment::MiddleCenter;
-  return t;
-}
-
 void hide(SceneObject& o) { o.setActive(false); }
 
 // --- the always-on part of the display ------------------------------------------------------------

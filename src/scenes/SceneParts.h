@@ -10,8 +10,14 @@ namespace ds::scenes {
 
 enum class GameMode { Hunt, Survive };
 
-// The open water: sun, sea surface and floor, the colour grade that goes with the fog.
-void buildSea(Scene& scene);
+// The open water: sun, sea surface and floor, the colour grade that goes with the fog; with
+// `withHide`, the rocks of the player's hide too (the menu looks out over open sand).
+void buildSea(Scene& scene, bool withHide = true);
+
+// The menu, scene 0: the open water behind the title, the mode controls, the sound, more-games,
+// power-gun and coins controls with their panels, the exit, error and loading panels, and the intro
+// clip that plays once a mode is chosen.
+void buildMenuScene(Scene& scene);
 
 // The heads-up display's canvas with the game's state components, its panels and their controls;
 // answers the canvas that later pieces add their controls to.

@@ -101,7 +101,7 @@ void addDrift(Scene& scene) {
 
 }  // namespace
 
-void buildSea(Scene& scene) {
+void buildSea(Scene& scene, bool withHide) {
   addSun(scene);
   SceneObject& surface = scene.world().createObject("SeaSurface");
   // Both end where the fog has all but swallowed them: the water's own colour beyond costs less.
@@ -110,7 +110,7 @@ void buildSea(Scene& scene) {
   SceneObject& bed = scene.world().createObject("SeaBed");
   bed.transform().setPosition({0, kSeaFloorY, 330});
   art::addSeaBed(bed, {1500, 1150}, 0x5eau);
-  addHide(scene);
+  if (withHide) addHide(scene);
   addLightShafts(scene);
   addDrift(scene);
 }

@@ -66,4 +66,24 @@ SceneObject& button(SceneObject& parent, const std::string& name, const std::str
   return o;
 }
 
+Image& modal(SceneObject& parent, const std::string& name, Vec2 cardSize) {
+  Image& shade = panel(parent, name, {0.5f, 0.5f}, {0, 0}, {0, 0}, look::kShade);
+  shade.cornerRadius = 0;
+  shade.object().get<RectTransform>()->stretch();
+  return panel(shade.object(), "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+}
+
+Text& title(SceneObject& card, const std::string& name, const std::string& text, float y) {
+  Text& t = label(card, name, text, 46, {0.5f, 1.0f}, {0, y}, {520, 64}, true);
+  t.alignment = TextAlignment::MiddleCenter;
+  return t;
+}
+
+Text& body(SceneObject& card, const std::string& name, const std::string& text, Vec2 anchor, Vec2 at, Vec2 size,
+           int fontSize) {
+  Text& t = label(card, name, text, fontSize, anchor, at, size);
+  t.alignment = TextAlignment::MiddleCenter;
+  return t;
+}
+
 }  // namespace ds::scenes

@@ -38,4 +38,13 @@ Image& panel(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos
 SceneObject& button(SceneObject& parent, const std::string& name, const std::string& caption, Vec2 anchor,
                     Vec2 position, Vec2 size, Color color, std::function<void()> onClick);
 
+// The dim layer called `name` that keeps taps off whatever is behind a panel, stretched over
+// `parent`, with the panel's card of `cardSize` at its centre; answers the card.
+Image& modal(SceneObject& parent, const std::string& name, Vec2 cardSize);
+// A card's title, centred `y` below its top edge.
+Text& title(SceneObject& card, const std::string& name, const std::string& text, float y);
+// Centred body text.
+Text& body(SceneObject& card, const std::string& name, const std::string& text, Vec2 anchor, Vec2 at, Vec2 size,
+           int fontSize = 28);
+
 }  // namespace ds::scenes

@@ -285,8 +285,7 @@ void AS_Bullet::trajectoryPrediction() {
 // --- fields --------------------------------------------------------------------------------------------
 
 void AS_Bullet::visit(FieldVisitor& v) {
-  auto name = [](const TemplateRef& t) { return t ? t->name : std::string(); };
-  v.readOnly("ParticleHit", [this, name] { return name(ParticleHit); });
+  v.field("ParticleHit", ParticleHit);
   v.field("ParticleSticky", ParticleSticky);
   v.field("Homing", Homing);
   v.field("Damage", Damage);
@@ -304,7 +303,7 @@ void AS_Bullet::visit(FieldVisitor& v) {
   v.field("IgnoreTag", IgnoreTag);
   v.field("DestroyerTag", DestroyerTag);
   v.field("WindSpeed", WindSpeed);
-  v.readOnly("lineRenderer", [this, name] { return name(lineRenderer); });
+  v.field("lineRenderer", lineRenderer);
   v.field("pointShoot", pointShoot);
   v.readOnly("ignoreWalkThru", [] { return ignoreWalkThru; });
   v.readOnly("hited", [this] { return hited_; });

@@ -35,13 +35,12 @@ void AS_BulletHiter::AddAudio(Vec3 point) {
 }
 
 void AS_BulletHiter::visitReceiver(FieldVisitor& v) {
-  auto name = [](const TemplateRef& t) { return t ? t->name : std::string(); };
-  v.readOnly("ParticleHit", [this, name] { return name(ParticleHit); });
-  v.readOnly("ParticleFlow", [this, name] { return name(ParticleFlow); });
+  v.field("ParticleHit", ParticleHit);
+  v.field("ParticleFlow", ParticleFlow);
   v.field("ParticleLifeTime", ParticleLifeTime);
   v.field("ParticleParticleFlowLifeTime", ParticleParticleFlowLifeTime);
   v.field("RootObject", RootObject);
-  v.readOnly("DecayFX", [this, name] { return name(DecayFX); });
+  v.field("DecayFX", DecayFX);
   v.field("DecayDuration", DecayDuration);
   v.readOnly("Sounds", [this] {
     std::vector<std::string> names;

@@ -344,7 +344,9 @@ void Gun::onGui() {
 
 void Gun::visit(FieldVisitor& v) {
   v.field("Active", Active);
-  v.readOnly("Bullets", [this] { return Bullets ? Bullets->name : std::string(); });
+  v.field("Bullets", Bullets);
+  v.field("Shell", Shell);
+  v.field("MuzzleFX", MuzzleFX);
   v.field("LifeTimeBullet", LifeTimeBullet);
   v.field("ShellSpawn", ShellSpawn);
   v.field("MuzzlePoint", MuzzlePoint);

@@ -175,6 +175,53 @@ void checkReviveOffer(const Screenshot& shot, const Screenshot& before) {
   EXPECT_LT(now.g + now.b, (was.g + was.b) * 3 / 4);
 }
 
+// The menu as it opens: the water behind the white title, the orange Hunt control with the
+// Survive control under it, the round navy controls at the bottom corners.
+void checkMenu(const Screenshot& shot) {
+  EXPECT_GT(colourCount(shot), 40u) << "the menu is nearly flat";
+  const auto white = [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; };
+  EXPECT_GT(share(shot, 340, 60, 600, 120, white, 1), 0.08f) << "no title";
+  EXPECT_GT(share(shot, 450, 330, 380, 90, orange), 0.6f) << "no Hunt control";
+  EXPECT_GT(share(shot, 450, 455, 380, 90, navy), 0.4f) << "no Survive control";
+  // The round controls are navy panels over the bright sand, with a white or gold glyph.
+  const auto overSand = [](Rgb c) { return c.r < 90 && c.b > c.r + 20; };
+  EXPECT_GT(share(shot, 60, 580, 56, 56, overSand), 0.5f) << "no sound control";
+  EXPECT_GT(share(shot, 1164, 580, 56, 56, overSand), 0.5f) << "no power-gun control";
+  EXPECT_GT(share(shot, 40, 250, 250, 200, water), 0.5f) << "no water beside the controls";
+}
+
+// The intro clip under way: the menu's front layer is gone, and the charcoal attack shark shows
+// large round the point where the driver says it is.
+void checkIntro(const Screenshot& shot, const Screenshot& menu, int sharkX, int sharkYFromTop) {
+  EXPECT_LT(share(shot, 450, 330, 380, 90, orange), 0.05f) << "the mode controls still show";
+  EXPECT_GT(share(menu, 450, 330, 380, 90, orange), 0.6f);
+  EXPECT_LT(share(shot, 340, 60, 600, 120, [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; }, 1), 0.01f)
+      << "the title still shows";
+  const auto charcoal = [](Rgb c) { return c.r < 110 && c.g < 120 && c.b < 130; };
+  EXPECT_GT(share(shot, sharkX - 60, sharkYFromTop - 40, 120, 80, charcoal, 1), 0.12f)
+      << "no shark round (" << sharkX << ", " << sharkYFromTop << ")";
+  EXPECT_LT(share(menu, sharkX - 60, sharkYFromTop - 40, 120, 80, charcoal, 1), 0.02f);
+}
+
+TEST_F(GameWindow, TheMenuOpensAndARealClickOnHuntStartsTheIntroClip) {
+  ok(R"({"cmd":"load","scene":0})");
+  step(20);
+  const Screenshot menu = shoot("0-menu");
+  checkMenu(menu);
+
+  clickControl("HuntButton");
+  const auto loading = [&] {
+    return ok(R"({"cmd":"get","object":"MainUI","component":"MainUI","field":"loading"})")["value"].get<bool>();
+  };
+  ASSERT_TRUE(stepUntil(loading)) << "the click on the Hunt control did not arrive";
+  EXPECT_EQ(ok(R"({"cmd":"prefs","key":"HuntKey"})")["value"], 1);
+  step(80);  // the shark is upon the viewer
+  const Json shark = ok(R"({"cmd":"object","object":"ClipShark/Model"})");
+  ASSERT_TRUE(shark.contains("screen")) << "the clip shark is off the screen";
+  checkIntro(shoot("0-menu-intro"), menu, static_cast<int>(shark["screen"][0].get<double>()),
+             kHeight - static_cast<int>(shark["screen"][1].get<double>()));
+}
+
 TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   EXPECT_EQ(ok(R"({"cmd":"load","scene":1})")["buildIndex"], 1);
   step(30);

@@ -141,6 +141,21 @@ std::vector<double> click() {
   return render(0.06, [](double t) { return std::sin(kTau * 1800 * t) * envelope(t, 0.001, 0.06); });
 }
 
+// The intro clip's shark breaking the water: a slap, then spray falling back in bright drops.
+std::vector<double> splash() {
+  Noise noise;
+  LowPass body{0.35};
+  LowPass hiss{0.7};
+  return render(1.2, [&](double t) {
+    const double slap = body(noise.next()) * envelope(t, 0.004, 0.35) * 1.4;
+    const double spray = (hiss(noise.next()) - body.y) * envelope(t, 0.08, 1.2) * 0.6;
+    // Nine drops a second, each a short falling blip.
+    const double phase = std::fmod(t * 9.0, 1.0);
+    const double drop = t > 0.2 ? std::sin(kTau * (1400 - 500 * phase) * phase / 9.0) * std::exp(-30 * phase) : 0.0;
+    return slap + spray + 0.25 * drop * envelope(t, 0.2, 1.2);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, std::vector<double>> sounds[] = {
       {"kill.wav", kill()},           {"second_death.wav", secondDeath()}, {"roar.wav", roar()},
       {"game_over.wav", gameOver()},  {"player_death.wav", playerDeath()}, {"click.wav", click()},
+      {"splash.wav", splash()},
   };
   for (const auto& [name, samples] : sounds) {
     if (!writeWav(out / name, samples)) {

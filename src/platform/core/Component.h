@@ -74,7 +74,8 @@ class Component {
 template <class T>
   requires std::derived_from<T, Component>
 Ref<T> ref(T* c) {
-  return c ? Ref<T>(c, c->lifetime().watch()) : Ref<T>();
+  // Through the base: a component may have a field of that name (a particle's lifetime).
+  return c ? Ref<T>(c, static_cast<const Component*>(c)->lifetime().watch()) : Ref<T>();
 }
 template <class T>
   requires std::derived_from<T, Component>

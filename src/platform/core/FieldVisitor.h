@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Template.h"
 #include "platform/math/Math.h"
 
 namespace ds {
@@ -164,6 +165,8 @@ class FieldVisitor {
   // The visitor's two primitives; the typed helpers below build them.
   virtual void visitField(std::string_view name, FieldAccess access) = 0;
   virtual void visitOperation(std::string_view name, OperationAccess access) = 0;
+  // A template the component copies; visitors that look for templates (the driver) take it.
+  virtual void visitTemplate(std::string_view /*name*/, const TemplateRef& /*pattern*/) {}
 
   // A field of any supported type: numbers, bool, text, vectors, colours, rotations, handles,
   // lists of those. Only the name and a way to reach it are kept.
@@ -171,6 +174,21 @@ class FieldVisitor {
   void field(std::string_view name, T& value) {
     visitField(name, FieldAccess{[&value] { return detail::encode(value); },
                                  [&value](const Value& in, World& world) { return detail::decode(in, value, world); }});
+  }
+  // A template field reads as the template's name (empty for none); the template itself goes to
+  // visitTemplate, through which its copies' pattern is reached.
+  void field(std::string_view name, TemplateRef& pattern) {
+    readOnly(name, [&pattern] { return pattern ? pattern->name : std::string(); });
+    if (pattern) visitTemplate(name, pattern);
+  }
+  void field(std::string_view name, std::vector<TemplateRef>& patterns) {
+    readOnly(name, [&patterns] {
+      std::vector<std::string> names;
+      for (const TemplateRef& t : patterns) names.push_back(t ? t->name : std::string());
+      return names;
+    });
+    for (const TemplateRef& t : patterns)
+      if (t) visitTemplate(name, t);
   }
   // A field that is read-only from outside (a static, a derived value).
   template <class Getter>

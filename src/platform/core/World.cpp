@@ -41,12 +41,13 @@ World::World(SceneCatalog catalog, uint64_t seed, Log* log)
       ownLog_(log ? nullptr : std::make_unique<Log>()),
       log_(log ? log : ownLog_.get()),
       survivors_(*this, -1, "survivors"),
+      prototypes_(*this, -1, "templates"),
       scene_(std::make_unique<Scene>(*this, -1, "")) {}
 
 World::~World() {
   // Objects go first, while the systems they registered with still exist.
   routines_.clear();
-  for (Scene* s : {scene_.get(), &survivors_}) {
+  for (Scene* s : {scene_.get(), &survivors_, &prototypes_}) {
     while (!s->roots_.empty()) destroyNow(*s->roots_.back());
   }
   systems_.clear();
@@ -211,11 +212,93 @@ SceneObject& World::instantiate(const Template& pattern, const Vec3& position, c
   BuildScope scope(*this);
   SceneObject& root = parent ? parent->createChild(pattern.name) : createObject(pattern.name);
   if (pattern.build) pattern.build(root);
+  for (const TemplateEntry& entry : templates_)
+    if (entry.pattern.get() == &pattern)
+      for (const auto& change : entry.changes) change(root);
   root.transform().setPositionAndRotation(position, rotation);
   return root;
 }
 
+// --- templates ---------------------------------------------------------------------------------
+
+namespace {
+
+// Collects the templates a component lists.
+class TemplateFinder final : public FieldVisitor {
+ public:
+  explicit TemplateFinder(std::vector<TemplateRef>& found) : found_(found) {}
+  void visitField(std::string_view, FieldAccess) override {}
+  void visitOperation(std::string_view, OperationAccess) override {}
+  void visitTemplate(std::string_view, const TemplateRef& pattern) override {
+    for (const TemplateRef& t : found_)
+      if (t.get() == pattern.get()) return;
+    found_.push_back(pattern);
+  }
+
+ private:
+  std::vector<TemplateRef>& found_;
+};
+
+void visitComponents(SceneObject& object, FieldVisitor& visitor) {
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    for (const auto& c : o->components()) c->visit(visitor);
+    for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+  }
+}
+
+}  // namespace
+
+std::vector<TemplateRef> World::templates() {
+  std::vector<TemplateRef> found;
+  TemplateFinder finder(found);
+  forEachObject([&](SceneObject& o) {
+    for (const auto& c : o.components()) c->visit(finder);
+  });
+  // A pattern's own components may copy templates of their own (a bullet's impact, say).
+  for (size_t i = 0; i < found.size(); ++i) {
+    const TemplateRef pattern = found[i];
+    visitComponents(prototype(pattern), finder);
+  }
+  return found;
+}
+
+World::TemplateEntry& World::templateEntry(const TemplateRef& pattern) {
+  for (TemplateEntry& entry : templates_)
+    if (entry.pattern.get() == pattern.get()) return entry;
+  return templates_.emplace_back(TemplateEntry{pattern, nullptr, {}});
+}
+
+SceneObject& World::prototype(const TemplateRef& pattern) {
+  DS_REQUIRE(pattern != nullptr, "a prototype needs a template");
+  TemplateEntry& entry = templateEntry(pattern);
+  if (entry.prototype) return *entry.prototype;
+  SceneObject& root = prototypes_.adopt(std::make_unique<SceneObject>(*this, prototypes_, nextObjectId(), pattern->name));
+  root.setActive(false);
+  buildingPrototype_ = true;
+  if (pattern->build) pattern->build(root);
+  buildingPrototype_ = false;
+  // The entry list may have grown while the pattern was built; look it up again.
+  TemplateEntry& built = templateEntry(pattern);
+  built.prototype = &root;
+  for (const auto& change : built.changes) change(root);
+  return root;
+}
+
+void World::addTemplateChange(const TemplateRef& pattern, std::function<void(SceneObject& copy)> change) {
+  templateEntry(pattern).changes.push_back(std::move(change));
+}
+
+void World::dropTemplates() {
+  templates_.clear();
+  while (!prototypes_.roots_.empty()) destroyNow(*prototypes_.roots_.back());
+}
+
 void World::componentAttached(Component& component) {
+  // A template's pattern only shows what its copies will be: its components are never created.
+  if (buildingPrototype_) return;
   if (buildDepth_ > 0) {
     pendingCreate_.push_back(ref(&component));
     return;
@@ -410,6 +493,7 @@ void World::runPendingLoad() {
 void World::replaceScene(int buildIndex, std::string arrivalNote) {
   flushPersistentState();
   arrivalNote_ = std::move(arrivalNote);
+  dropTemplates();
   // Everything of the old scene goes, survivors stay; then the new scene is built and created.
   while (!scene_->roots_.empty()) destroyNow(*scene_->roots_.back());
   std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return !d.object.get() && !d.component.get(); });

@@ -88,6 +88,10 @@ class World {
   // open the way the caller asked, for example the menu with its shop shown.
   bool loadScene(int buildIndex, std::string arrivalNote = {});
   bool loadScene(std::string_view name);
+  // The build index of the background load under way, if any.
+  std::optional<int> loadingInBackground() const {
+    return asyncLoad_ ? std::optional<int>(asyncLoad_->buildIndex) : std::nullopt;
+  }
   // The note the load of the scene now loaded carried; empty for every other load.
   const std::string& arrivalNote() const { return arrivalNote_; }
   // Starts loading in the background (see AsyncLoad for when it completes).
@@ -116,6 +120,17 @@ class World {
   // The first object with this name (or path of names), survivors first.
   SceneObject* find(std::string_view pathOrName);
   std::vector<SceneObject*> findWithTag(std::string_view tag);
+
+  // --- templates --------------------------------------------------------------------------------
+  // For the driver and tests, which read and change a template before it is copied. Every template
+  // the live objects copy, and those their patterns copy in turn, in the order they are found.
+  std::vector<TemplateRef> templates();
+  // The template's pattern: a copy built once, never active, whose components are never created
+  // (none of their hooks run), kept outside every scene the game sees, until the next scene load.
+  SceneObject& prototype(const TemplateRef& pattern);
+  // A change made to every copy of `pattern` from now on, after its build and before its
+  // components are created, as the scene set-up's own values are; dropped at the next scene load.
+  void addTemplateChange(const TemplateRef& pattern, std::function<void(SceneObject& copy)> change);
 
   // --- the application -------------------------------------------------------------------------
   // Delivered to every active component in the events stage of the next frame.
@@ -158,6 +173,11 @@ class World {
 
  private:
   struct RoutineEntry;
+  struct TemplateEntry {
+    TemplateRef pattern;
+    SceneObject* prototype = nullptr;
+    std::vector<std::function<void(SceneObject&)>> changes;
+  };
   struct PendingDestroy {
     Ref<SceneObject> object;
     Ref<Component> component;
@@ -175,6 +195,8 @@ class World {
   void runPendingLoad();
   void replaceScene(int buildIndex, std::string arrivalNote = {});
   void createPending();
+  TemplateEntry& templateEntry(const TemplateRef& pattern);
+  void dropTemplates();
 
   SceneCatalog catalog_;
   Clock clock_;
@@ -184,6 +206,9 @@ class World {
   SettingsStore* prefs_ = nullptr;
   uint64_t nextId_ = 1;
   Scene survivors_;
+  Scene prototypes_;  // the templates' patterns, seen by nothing but the calls above
+  std::vector<TemplateEntry> templates_;
+  bool buildingPrototype_ = false;
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -17,6 +17,12 @@ MeshRef sharkMesh(SharkLook look);
 // The attack marker: a ring with four lock-on ticks, facing along +z.
 MeshRef markerMesh();
 MeshRef fishMesh();
+// The diver of the menu: the body without legs, feet at the origin and facing +z; a leg from the
+// hip at its origin down to the fin.
+MeshRef diverBodyMesh();
+MeshRef diverLegMesh();
+inline constexpr float kDiverHipHeight = 1.0f;
+inline constexpr float kDiverHipHalfWidth = 0.12f;
 
 }  // namespace ds::scenes::art
 
