@@ -234,9 +234,13 @@ void buildGameOver(Hud& h) {
   SceneObject& replay = button(card.object(), "replayButton", "Replay", {0.5f, 0.0f}, {0, 150}, {380, 80},
                                look::kAccent, [&ui] { ui.replayButtonClick(); });
   ui.newGameButton = ref(replay.get<Button>());
-  button(card.object(), "homeButton", "Home", {0.5f, 0.0f}, {-100, 50}, {180, 64}, look::kQuiet,
+  button(card.object(), "homeButton", "Home", {0.5f, 0.0f}, {-195, 50}, {170, 64}, look::kQuiet,
          [&ui] { ui.homeButtonClick(); });
-  button(card.object(), "rateUsButton", "Rate Us", {0.5f, 0.0f}, {100, 50}, {180, 64}, look::kQuiet,
+  // The power gun is sold in the menu: this opens it there with its panel shown.
+  GameManager& manager = h.manager;
+  button(card.object(), "shopButton", "Shop", {0.5f, 0.0f}, {0, 50}, {170, 64}, look::kQuiet,
+         [&manager] { manager.enableShop(); });
+  button(card.object(), "rateUsButton", "Rate Us", {0.5f, 0.0f}, {195, 50}, {170, 64}, look::kQuiet,
          [&ui] { setActive(ui.rateUsPanel, true); });
   ui.gameOverPanel = ref(over);
   h.manager.gameOverPanel = ref(over);

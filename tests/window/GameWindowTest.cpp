@@ -222,6 +222,36 @@ TEST_F(GameWindow, TheMenuOpensAndARealClickOnHuntStartsTheIntroClip) {
              kHeight - static_cast<int>(shark["screen"][1].get<double>()));
 }
 
+TEST_F(GameWindow, TheGameOverPanelsControlsReplayGoHomeAndOpenTheShopUnderARealPointer) {
+  const auto scene = [&] { return ok(R"({"cmd":"scene"})")["buildIndex"].get<int>(); };
+  const auto shown = [&](const std::string& name) {
+    return ok(R"({"cmd":"object","object":")" + name + R"("})")["activeInHierarchy"].get<bool>();
+  };
+  const auto gameOver = [&] {
+    ok(R"({"cmd":"load","scene":1})");
+    step(10);
+    ok(R"({"cmd":"call","component":"GameUI","method":"EndtheGame"})");
+    ASSERT_TRUE(stepUntil([&] { return shown("gameOverPanel"); }, 120)) << "no game-over panel";
+  };
+  gameOver();
+  clickControl("gameOverPanel/Card/replayButton");
+  EXPECT_TRUE(stepUntil([&] { return !shown("gameOverPanel"); })) << "replay did not start a new round";
+  EXPECT_EQ(scene(), 1);
+  EXPECT_EQ(ok(R"({"cmd":"get","component":"GameUI","field":"gameOver"})")["value"], false);
+
+  gameOver();
+  clickControl("gameOverPanel/Card/homeButton");
+  EXPECT_TRUE(stepUntil([&] { return scene() == 0; })) << "home did not open the menu";
+  step(2);
+  EXPECT_FALSE(shown("PurchasePanel"));
+
+  gameOver();
+  clickControl("gameOverPanel/Card/shopButton");
+  EXPECT_TRUE(stepUntil([&] { return scene() == 0; })) << "the shop control did not open the menu";
+  step(2);
+  EXPECT_TRUE(shown("PurchasePanel"));
+}
+
 TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   EXPECT_EQ(ok(R"({"cmd":"load","scene":1})")["buildIndex"], 1);
   step(30);
