@@ -23,6 +23,8 @@ void buildGame(Scene& scene, GameMode mode) {
     buildHuntSharks(scene, player, hud);
   else
     buildSurviveSharks(scene, player, hud);
+  buildFish(scene);
+  buildScenery(scene, mode);
   wireGameHud(scene, mode);
 }
 

@@ -1,6 +1,7 @@
 // The pieces a game scene is put together from. Each builds its own objects into the scene and
 // names them after the fields that reference them, so later pieces (and the driver) find them by
-// name; GameScenes composes them in this order: sea, heads-up display, shooting, sharks, wiring.
+// name; GameScenes composes them in this order: sea, heads-up display, shooting, sharks, fish,
+// scenery, wiring.
 #pragma once
 
 #include "platform/core/Scene.h"
@@ -31,6 +32,12 @@ SceneObject& buildShooting(Scene& scene, SceneObject& hudCanvas, GameMode mode);
 void buildHuntSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas);
 // Survive: the director with its timer text and the Survive shark template.
 void buildSurviveSharks(Scene& scene, SceneObject& player, SceneObject& hudCanvas);
+
+// The three fish schools round the hide and a few fish that wander out in front.
+void buildFish(Scene& scene);
+// The moving scenery of the sea floor: a swaying buoy, a wreck's propeller, a stingray on its round,
+// a wandering crab and a drifting shaft of light.
+void buildScenery(Scene& scene, GameMode mode);
 
 // Points the state components' references at the objects the other pieces made, by name.
 void wireGameHud(Scene& scene, GameMode mode);
