@@ -614,8 +614,10 @@ TEST(SettingsStoreCrash, KilledWhileSavingNeverLosesASavedRound) {
     // first, then strike a random moment into the following saves.
     using Clock = std::chrono::steady_clock;
     if (kill > 0) {
+      // A busy machine's disk may hold a save up for seconds; the wait ends at the first report.
       const int before = lastReported;
-      for (int tries = 0; lastReported == before && tries < 2000; ++tries) {
+      const auto giveUp = Clock::now() + std::chrono::seconds(30);
+      while (lastReported == before && Clock::now() < giveUp) {
         drainReports(fds[0], lastReported, Clock::now() + std::chrono::milliseconds(1));
       }
     }
