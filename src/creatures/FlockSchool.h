@@ -4,6 +4,12 @@
 // out of the tank. The game has three independent schools (globalFlock with flock, GF1 with F1,
 // GF2 with F2); each pair instantiates these templates, so each has its own statics and no school
 // ever sees the fish of another.
+//
+// "The world" of a school is the frame its manager's object hangs in: with no parent that is the
+// scene's world, and the tank is round the world origin. A scene whose origin is a poor place for
+// fish (the game scenes', where the player's eyes are) hangs its managers under an unturned,
+// unscaled tank object, and the school lives round that object's origin by the same rules; the
+// fish are copied into that frame too.
 #pragma once
 
 #include <array>

@@ -33,7 +33,10 @@ void FlockManager<Self>::onStart() {
   } else {
     for (int i = 0; i < kSchoolSize; ++i) {
       const Vec3 at = drawPointInCube();
-      allFish[static_cast<size_t>(i)] = ref(world().instantiate(fishTemplate, at, Quat{1, 0, 0, 0}));
+      SceneObject& fish = world().instantiate(fishTemplate, at, Quat{1, 0, 0, 0}, object().parent());
+      fish.transform().setLocalPosition(at);
+      fish.transform().setLocalRotation(Quat{1, 0, 0, 0});
+      allFish[static_cast<size_t>(i)] = ref(fish);
     }
   }
   startRoutine(globalFlockUpdate());
@@ -71,16 +74,18 @@ Routine FlockFish<Self, Manager>::flockUpdate() {
     const float dt = world().clock().deltaTime();
     const Manager* manager = Manager::instance.get();  // none registered: the field's default
     const float tank = static_cast<float>(manager ? manager->tankSize : Manager::kDefaultTankSize);
-    const Vec3 position = transform().position();
+    // Positions and turns are the school's own: in the frame the fish hang in (see FlockSchool.h).
+    Transform& t = transform();
+    const Vec3 position = t.localPosition();
     if (flockrules::outsideTank(position, tank)) {
       turning = true;
-      transform().setRotation(turnToward(transform().rotation(), -position, rotationSpeed, dt));
+      t.setLocalRotation(turnToward(t.localRotation(), -position, rotationSpeed, dt));
       speed = flockdetail::kHomeSpeed;
     } else {
       turning = false;
       if (world().random().range(0, flockdetail::kRulesOdds) == 0) ApplyRules();
     }
-    transform().translate(forwardVec() * (speed * dt));
+    t.setLocalPosition(t.localPosition() + rotate(t.localRotation(), Vec3{0, 0, 1}) * (speed * dt));
     co_await nextFrame();
   }
 }
@@ -94,13 +99,14 @@ void FlockFish<Self, Manager>::ApplyRules() {
     if (!g || g == &object()) continue;
     // A fish object without the school's component swims at the component's declared speed.
     const Self* mate = g->get<Self>();
-    others[count++] = {g->transform().position(), mate ? mate->speed : kUnstartedSpeed};
+    others[count++] = {g->transform().localPosition(), mate ? mate->speed : kUnstartedSpeed};
   }
-  const flockrules::Steering s = flockrules::applyRules(transform().position(), std::span(others.data(), count),
-                                                        neighbourDistance, Manager::goalPos);
+  Transform& t = transform();
+  const flockrules::Steering s =
+      flockrules::applyRules(t.localPosition(), std::span(others.data(), count), neighbourDistance, Manager::goalPos);
   if (!s.steers) return;
   speed = s.speed;
-  transform().setRotation(turnToward(transform().rotation(), s.direction, rotationSpeed, world().clock().deltaTime()));
+  t.setLocalRotation(turnToward(t.localRotation(), s.direction, rotationSpeed, world().clock().deltaTime()));
 }
 
 template <class Self, class Manager>

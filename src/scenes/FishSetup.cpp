@@ -1,9 +1,10 @@
 // The fish of the game scenes: three schools and a few fish that wander on their own.
 //
-// A school's tank is centred on the world origin, and the player's hide is the origin of both
-// game scenes: so the schools swim round the diver, through the water right in front of the scope
-// and over the rocks of the hide, each in a tank of its own size (the smallest keeps closest), and
-// never reach the sand. The wandering fish cruise out in front, where the player looks.
+// A school's tank is centred on the origin of the frame it lives in. The origin of the game scenes
+// is the player's eyes, where a school would swim through the scope and a fish fill the view; so
+// the three schools live in the frame of a tank object out in front, in mid-water between the
+// hide's rocks and the sharks, each in a tank of its own size, and never reach the sand. The
+// wandering fish cruise out in front too, where the player looks.
 #include "creatures/F1.h"
 #include "creatures/F2.h"
 #include "creatures/FishMoving.h"
@@ -20,8 +21,10 @@ namespace ds::scenes {
 
 namespace {
 
-// The schools' tanks: the sand lies 22 units below the hide, so the biggest stays clear of it.
-constexpr int kTankSizes[3] = {9, 13, 17};
+// The schools' tanks, round a point in mid-water ahead of the hide and left of the line of fire,
+// near enough that a fish reads as a fish: the biggest tank stays clear of the sand.
+constexpr Vec3 kTankCentre{-12, -3, 36};
+constexpr int kTankSizes[3] = {8, 11, 14};
 // Each school's fish a little bigger or smaller than the model, so the schools read as kinds.
 constexpr float kFishScales[3] = {1.0f, 1.3f, 0.8f};
 
@@ -36,8 +39,8 @@ TemplateRef fishTemplate(const char* name, float scale) {
 }
 
 template <class Manager, class Fish>
-void addSchool(Scene& scene, const char* name, const char* fishName, int i) {
-  auto& manager = scene.world().createObject(name).add<Manager>();
+void addSchool(SceneObject& tank, const char* name, const char* fishName, int i) {
+  auto& manager = tank.createChild(name).add<Manager>();
   manager.tankSize = kTankSizes[i];
   manager.fishTemplate = fishTemplate<Fish>(fishName, kFishScales[i]);
 }
@@ -56,11 +59,14 @@ const Wanderer kWanderers[] = {
 }  // namespace
 
 void buildFish(Scene& scene) {
-  addSchool<globalFlock, flock>(scene, "globalFlock", "SilverFish", 0);
-  addSchool<GF1, F1>(scene, "GF1", "YellowFish", 1);
-  addSchool<GF2, F2>(scene, "GF2", "SmallFish", 2);
-
   World& world = scene.world();
+  SceneObject& tank = world.createObject("FishTank");
+  tank.setLayer(kIgnoreRaycastLayer);
+  tank.transform().setPosition(kTankCentre);
+  addSchool<globalFlock, flock>(tank, "globalFlock", "SilverFish", 0);
+  addSchool<GF1, F1>(tank, "GF1", "YellowFish", 1);
+  addSchool<GF2, F2>(tank, "GF2", "SmallFish", 2);
+
   int n = 0;
   for (const Wanderer& w : kWanderers) {
     SceneObject& fish = world.createObject("WanderingFish" + std::to_string(n++));

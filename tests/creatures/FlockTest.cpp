@@ -196,6 +196,33 @@ TEST_F(FlockTest, AFishExactlyAtTheTanksSizeTurnsBackAtTwo) {
   EXPECT_FALSE(f.turning);
 }
 
+TEST_F(FlockTest, ASchoolHungUnderATankObjectLivesRoundThatObjectsOrigin) {
+  const Vec3 tankAt{100, 5, 60};
+  load(kHunt, [&, this](Scene&) {
+    SceneObject& tank = world.createObject("FishTank");
+    tank.transform().setPosition(tankAt);
+    globalFlock& m = school<globalFlock, flock>(10);
+    m.object().setParent(&tank);
+    m.transform().setLocalPosition({-40, 0, 0});  // the manager's own place plays no part
+  });
+  world.step(1.0 / 60);
+  for (const Ref<SceneObject>& slot : globalFlock::allFish) {
+    const SceneObject* fish = slot.get();
+    ASSERT_NE(fish, nullptr);
+    EXPECT_LT(glm::length(fish->transform().position() - tankAt), 10 * 1.8f) << "made in the tank's cube";
+  }
+  // At the tank's size from its origin a fish turns back toward that origin, not the world's.
+  scatterExcept({0});
+  flock& f = fishOf<flock, globalFlock>(0);
+  f.transform().setLocalPosition({10, 0, 0});
+  f.transform().setLocalRotation(lookRotation({1, 0, 0}));
+  world.step(1.0 / 60);
+  EXPECT_TRUE(f.turning);
+  const Quat expected = slerp(lookRotation({1, 0, 0}), lookRotation({-1, 0, 0}), 4.0f / 60);
+  EXPECT_LT(angle(f.transform().rotation(), expected), 0.01f);
+  expectNear(f.transform().position(), tankAt + Vec3(10, 0, 0) + forward(expected) * (2.0f / 60), 1e-3f);
+}
+
 TEST_F(FlockTest, AFishWithNoNeighbourKeepsItsHeadingAndSpeedWhenTheRulesRun) {
   loadSchools();
   world.step(1.0 / 60);
