@@ -1,0 +1,33 @@
+// Renders the game's built-in promotion clip, the video the revive offer shows when there is no
+// catalogue or no internet, so that no video is kept in the repository.
+//
+//   ds_clipgen OUTPUT_FILE [WIDTH HEIGHT FPS FRAMES]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ClipRender.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 6) {
+    std::fprintf(stderr, "usage: ds_clipgen OUTPUT_FILE [WIDTH HEIGHT FPS FRAMES]\n");
+    return 2;
+  }
+  ds::tools::ClipSpec spec;
+  if (argc == 6) {
+    spec.width = std::atoi(argv[2]);
+    spec.height = std::atoi(argv[3]);
+    spec.fps = std::atoi(argv[4]);
+    spec.frames = std::atoi(argv[5]);
+    if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 || spec.fps < 1 || spec.frames < 1) {
+      std::fprintf(stderr, "ds_clipgen: even sizes of 16 or more, a positive rate and frame count\n");
+      return 2;
+    }
+  }
+  std::string error;
+  if (!ds::tools::encodeClip(argv[1], spec, error)) {
+    std::fprintf(stderr, "ds_clipgen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

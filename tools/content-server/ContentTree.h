@@ -1,0 +1,51 @@
+// The promotion server's tree, as the game reads it: the catalogue with its icon bundle, the
+// more-games document with its icons, the promotion videos and the notification banners. The
+// generator writes every file; documents that name other files of the tree carry full addresses,
+// or the token @BASE@ where the serving address is not known yet (the server fills it in).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ds::content {
+
+// The token a served document's addresses begin with when the tree was written without a base.
+inline constexpr const char* kBaseToken = "@BASE@";
+
+// Where each kind of file lives, below the server's base address.
+inline constexpr const char* kCataloguePath = "/games/android/crosspromotion/newcrosspromotion/gamespromotion.JSON";
+inline constexpr const char* kBundlePath = "/games/android/crosspromotion/newcrosspromotion/crosspromotionbundle.zip";
+inline constexpr const char* kMoreGamesPath = "/games/ios/crosspromotion/moregames/moregamesAndroid.JSON";
+inline constexpr const char* kBannerFolder = "/games/android/notificationbanner/";
+inline constexpr const char* kIconFolder = "/games/icons/";
+inline constexpr const char* kVideoFolder = "/games/videos/";
+// Bundles with the faults the game must refuse, served in place of the real one on request.
+inline constexpr const char* kZipBombFile = "/faults/zip-bomb.zip";
+inline constexpr const char* kZipSlipFile = "/faults/zip-slip.zip";
+
+struct Game {
+  std::string key;    // the icon key: the package id's third part
+  std::string title;
+  std::string packageId() const { return "com.deepscope." + key; }
+};
+
+// The maker's eight other games, in catalogue order.
+const std::vector<Game>& games();
+// The games whose promotion videos the catalogue lists (three).
+std::vector<Game> videoGames();
+
+struct GenerateOptions {
+  std::string base = kBaseToken;  // the base address written into documents
+  int version = 1;                // the catalogue's "Version"
+  std::string ownPackageId = "com.deepscope.sniper";  // also gets a banner
+  int videoWidth = 320;
+  int videoHeight = 180;
+  int videoFps = 30;
+  int videoFrames = 30;
+};
+
+// Writes the whole tree under `root`; false with the reason when a file cannot be made.
+bool generate(const std::filesystem::path& root, const GenerateOptions& options, std::string& error);
+
+}  // namespace ds::content
