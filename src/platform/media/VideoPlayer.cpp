@@ -1,0 +1,363 @@
+#include "platform/media/VideoPlayer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/World.h"
+#include "platform/net/Url.h"
+
+namespace ds {
+
+namespace {
+
+// What may open an address from the network, and what a shipped clip may be.
+constexpr const char* kNetworkProtocols = "http,https,tcp,tls";
+constexpr const char* kNetworkFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
+constexpr const char* kClipProtocols = "file";
+constexpr const char* kClipFormats = "mov,mp4,m4a,3gp,3g2,mj2";
+constexpr size_t kFramesAhead = 3;
+
+std::string avError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+struct VideoPlayer::Decoder {
+  struct Frame {
+    double time;  // seconds from the clip's start, looping included
+    std::vector<uint8_t> pixels;
+  };
+
+  // Set before the thread starts.
+  std::string address;
+  bool fromNetwork = false;
+  int width = 0, height = 0;
+  VideoAspectRatio aspect = VideoAspectRatio::FitInside;
+  std::atomic<bool> looping{false};
+
+  std::atomic<bool> abort{false};
+  std::atomic<bool> finished{false};  // the thread has returned
+  std::mutex mutex;
+  std::condition_variable roomFreed;
+  std::deque<Frame> ready;                  // decoded, in time order
+  std::vector<std::vector<uint8_t>> spare;  // buffers back from the texture, reused
+  bool opened = false;
+  bool ended = false;
+  std::string error;
+  std::thread thread;
+
+  ~Decoder() {
+    abort = true;
+    roomFreed.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+
+  void start() {
+    thread = std::thread([this] {
+      run();
+      finished = true;
+    });
+  }
+
+  void fail(std::string why) {
+    std::lock_guard lock(mutex);
+    error = std::move(why);
+    ended = true;
+  }
+
+  // Where the frame goes inside the target, by the aspect rule.
+  void placement(int srcW, int srcH, int& x, int& y, int& w, int& h) const {
+    if (aspect == VideoAspectRatio::Stretch) {
+      x = y = 0, w = width, h = height;
+      return;
+    }
+    if (aspect == VideoAspectRatio::NoScaling) {
+      w = std::min(srcW, width), h = std::min(srcH, height);
+    } else if (static_cast<int64_t>(srcW) * height > static_cast<int64_t>(srcH) * width) {
+      w = width, h = std::max(2, static_cast<int>(static_cast<int64_t>(srcH) * width / srcW));
+    } else {
+      h = height, w = std::max(2, static_cast<int>(static_cast<int64_t>(srcW) * height / srcH));
+    }
+    x = (width - w) / 2;
+    y = (height - h) / 2;
+  }
+
+  void run() {
+    AVFormatContext* format = avformat_alloc_context();
+    format->interrupt_callback.callback = [](void* self) -> int {
+      return static_cast<Decoder*>(self)->abort.load() ? 1 : 0;
+    };
+    format->interrupt_callback.opaque = this;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", fromNetwork ? kNetworkProtocols : kClipProtocols, 0);
+    av_dict_set(&options, "format_whitelist", fromNetwork ? kNetworkFormats : kClipFormats, 0);
+    if (fromNetwork) av_dict_set(&options, "rw_timeout", "15000000", 0);  // microseconds without a byte
+    const AVInputFormat* forced = nullptr;
+    int rc = avformat_open_input(&format, address.c_str(), forced, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+      fail("cannot open the video: " + avError(rc));
+      return;  // format is freed by a failed open
+    }
+    AVCodecContext* codec = nullptr;
+    SwsContext* scale = nullptr;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    const auto cleanup = [&] {
+      sws_freeContext(scale);
+      av_packet_free(&packet);
+      av_frame_free(&frame);
+      avcodec_free_context(&codec);
+      avformat_close_input(&format);
+    };
+    if ((rc = avformat_find_stream_info(format, nullptr)) < 0) {
+      fail("the video has no readable streams: " + avError(rc));
+      return cleanup();
+    }
+    const AVCodec* decoderCodec = nullptr;
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoderCodec, 0);
+    if (stream < 0 || !decoderCodec) {
+      fail("the file holds no video the game can decode");
+      return cleanup();
+    }
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+      if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;  // audio stays silent
+    codec = avcodec_alloc_context3(decoderCodec);
+    avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+    codec->thread_count = 1;  // one core, leaving the rest to the game
+    if ((rc = avcodec_open2(codec, decoderCodec, nullptr)) < 0) {
+      fail("cannot start the video decoder: " + avError(rc));
+      return cleanup();
+    }
+    const AVRational timeBase = format->streams[stream]->time_base;
+    AVRational rate = av_guess_frame_rate(format, format->streams[stream], nullptr);
+    const double frameSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
+    double firstPts = -1, lastTime = 0, loopOffset = 0;
+    int dstX = 0, dstY = 0, dstW = 0, dstH = 0;
+
+    const auto emit = [&](AVFrame* f) -> bool {
+      if (f->width <= 0 || f->height <= 0) return true;
+      if (!scale) {
+        placement(f->width, f->height, dstX, dstY, dstW, dstH);
+        scale = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), dstW, dstH,
+                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scale) {
+          fail("cannot convert the video's pictures");
+          return false;
+        }
+      }
+      const int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : 0;
+      double t = pts * av_q2d(timeBase);
+      if (firstPts < 0) firstPts = t;
+      t = t - firstPts + loopOffset;
+      lastTime = std::max(lastTime, t);
+      std::vector<uint8_t> pixels;
+      {
+        std::unique_lock lock(mutex);
+        roomFreed.wait(lock, [&] { return abort || ready.size() < kFramesAhead; });
+        if (abort) return false;
+        if (!spare.empty()) {
+          pixels = std::move(spare.back());
+          spare.pop_back();
+        }
+      }
+      const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+      if (pixels.size() != bytes || dstW != width || dstH != height) pixels.assign(bytes, 0);
+      for (size_t i = 3; i < bytes; i += 4) pixels[i] = 255;  // letterbox bars are opaque black
+      uint8_t* dst[1] = {pixels.data() + (static_cast<size_t>(dstY) * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4};
+      const int stride[1] = {width * 4};
+      sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+      std::lock_guard lock(mutex);
+      ready.push_back({t, std::move(pixels)});
+      opened = true;
+      return true;
+    };
+
+    bool draining = false;
+    while (!abort) {
+      if (!draining) {
+        rc = av_read_frame(format, packet);
+        if (rc == AVERROR_EOF) {
+          draining = true;
+          avcodec_send_packet(codec, nullptr);
+        } else if (rc < 0) {
+          fail("reading the video: " + avError(rc));
+          break;
+        } else {
+          if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+          av_packet_unref(packet);
+        }
+      }
+      bool stop = false;
+      while ((rc = avcodec_receive_frame(codec, frame)) >= 0) {
+        if (!emit(frame)) stop = true;
+        av_frame_unref(frame);
+        if (stop) break;
+      }
+      if (stop) break;
+      if (rc == AVERROR_EOF) {
+        if (!looping || firstPts < 0) {
+          std::lock_guard lock(mutex);
+          ended = true;
+          if (!opened && error.empty()) error = "the video has no frames";
+          break;
+        }
+        // Around again: the next pass continues the timeline one frame after the last picture.
+        loopOffset = lastTime + frameSeconds;
+        firstPts = -1;
+        if ((rc = av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD)) < 0) {
+          fail("cannot loop the video: " + avError(rc));
+          break;
+        }
+        avcodec_flush_buffers(codec);
+        draining = false;
+      } else if (rc != AVERROR(EAGAIN)) {
+        fail("decoding the video: " + avError(rc));
+        break;
+      }
+    }
+    cleanup();
+  }
+};
+
+VideoPlayer::VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() = default;
+
+void VideoPlayer::setDirectAudioMute(int track, bool mute) {
+  if (track < 0 || track > 63) return;
+  if (muted_.size() <= static_cast<size_t>(track)) muted_.resize(static_cast<size_t>(track) + 1, false);
+  muted_[static_cast<size_t>(track)] = mute;
+}
+
+bool VideoPlayer::getDirectAudioMute(int track) const {
+  return track >= 0 && static_cast<size_t>(track) < muted_.size() && muted_[static_cast<size_t>(track)];
+}
+
+void VideoPlayer::retire() {
+  if (decoder_) {
+    decoder_->abort = true;
+    decoder_->roomFreed.notify_all();
+    retiring_.push_back(std::move(decoder_));
+  }
+  std::erase_if(retiring_, [](const std::unique_ptr<Decoder>& d) { return d->finished.load(); });
+  prepared_ = false;
+  clock_ = 0;
+}
+
+void VideoPlayer::prepare() {
+  retire();
+  error_.clear();
+  auto d = std::make_unique<Decoder>();
+  d->width = std::clamp(targetWidth, 2, 4096) & ~1;
+  d->height = std::clamp(targetHeight, 2, 4096) & ~1;
+  d->aspect = aspectRatio;
+  d->looping = isLooping;
+  if (source == VideoSource::Url) {
+    if (std::string refusal = checkWebAddress(url); !refusal.empty()) {
+      error_ = "video address refused: " + refusal;
+      return;
+    }
+    d->address = url;
+    d->fromNetwork = true;
+  } else {
+    if (clip.empty()) {
+      error_ = "no clip to play";
+      return;
+    }
+    d->address = "file:" + clip;
+  }
+  d->start();
+  decoder_ = std::move(d);
+}
+
+void VideoPlayer::play() {
+  if (!decoder_ && !prepared_) prepare();
+  playing_ = true;
+}
+
+void VideoPlayer::pause() { playing_ = false; }
+
+void VideoPlayer::stop() {
+  playing_ = false;
+  retire();
+}
+
+void VideoPlayer::onStart() {
+  if (playOnAwake) play();
+}
+
+void VideoPlayer::onFrame() { advance(world().clock().unscaledDeltaTime()); }
+
+void VideoPlayer::advance(double seconds) {
+  if (!decoder_) return;
+  Decoder& d = *decoder_;
+  d.looping = isLooping;
+  std::unique_lock lock(d.mutex);
+  if (!d.error.empty() && error_.empty()) error_ = d.error;
+  if (d.ready.empty()) return;
+  if (prepared_ && playing_) clock_ += seconds;
+  // The newest frame that is due; older ones are dropped unseen.
+  size_t due = 0;
+  bool any = !prepared_;
+  for (size_t i = 0; i < d.ready.size(); ++i) {
+    if (d.ready[i].time <= clock_ + 1e-6) due = i, any = true;
+  }
+  if (!any) return;
+  std::vector<uint8_t> pixels = std::move(d.ready[due].pixels);
+  d.ready.erase(d.ready.begin(), d.ready.begin() + static_cast<std::ptrdiff_t>(due) + 1);
+  const int w = d.width, h = d.height;
+  if (!texture_ || texture_->width != w || texture_->height != h) {
+    texture_ = std::make_shared<Texture>();
+    texture_->name = "video";
+  } else if (!texture_->rgba.empty()) {
+    d.spare.push_back(std::move(texture_->rgba));
+  }
+  lock.unlock();
+  d.roomFreed.notify_one();
+  texture_->setPixels(w, h, std::move(pixels));
+  ++framesShown_;
+  prepared_ = true;
+}
+
+void VideoPlayer::onDestroy() {
+  decoder_.reset();
+  retiring_.clear();
+}
+
+void VideoPlayer::visit(FieldVisitor& v) {
+  visitEnabled(v, *this);
+  v.field("playOnAwake", playOnAwake);
+  v.field("isLooping", isLooping);
+  v.field("aspectRatio", aspectRatio);
+  v.field("audioOutputMode", audioOutputMode);
+  v.field("source", source);
+  v.field("url", url);
+  v.field("clip", clip);
+  v.field("targetWidth", targetWidth);
+  v.field("targetHeight", targetHeight);
+  v.readOnly("isPrepared", [this] { return prepared_; });
+  v.readOnly("isPlaying", [this] { return playing_; });
+  v.readOnly("error", [this] { return error_; });
+  v.readOnly("framesShown", [this] { return framesShown_; });
+  v.readOnly("time", [this] { return clock_; });
+  v.readOnly("muted", [this] { return getDirectAudioMute(0); });
+  v.operation("Prepare", [this] { prepare(); });
+  v.operation("Play", [this] { play(); });
+  v.operation("Pause", [this] { pause(); });
+  v.operation("Stop", [this] { stop(); });
+}
+
+}  // namespace ds

@@ -1,0 +1,31 @@
+// Where the game's online content comes from. The build's configuration gives the defaults
+// (config/deepscope.json); a file "deepscope.json" in the user's data folder may override them,
+// and the command line's --content address overrides both. A value that is not acceptable is
+// reported in one line and the previous one stays.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Log.h"
+
+namespace ds {
+
+struct ContentConfig {
+  std::string contentUrl;    // the promotion server's base address, without a trailing '/'
+  std::string caFile;        // a CA bundle for a private server; empty: the system's
+  std::string storePageUrl;  // the store's web page for an app, before "?id=<package id>"
+};
+
+// The name of the user's override file in the data folder.
+inline constexpr const char* kUserConfigFile = "deepscope.json";
+
+// Empty when `base` may serve as the promotion server's address (https, or http to this machine;
+// no query or fragment), else why not.
+std::string checkContentBase(std::string_view base);
+
+ContentConfig resolveContentConfig(ContentConfig defaults, const std::filesystem::path& userFile,
+                                   const std::string& commandLineUrl, Log& log);
+
+}  // namespace ds
