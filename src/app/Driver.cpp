@@ -11,6 +11,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/media/UrlOpener.h"
+#include "platform/net/Net.h"
 #include "platform/render/Camera.h"
 #include "platform/services/AdMute.h"
 #include "platform/services/Application.h"
@@ -455,6 +457,24 @@ void Driver::addCoreCommands() {
                  {"timeScale", clock.timeScale()},
                  {"deltaTime", clock.deltaTime()},
                  {"frame", clock.frame()}};
+  });
+
+  // The network: reachability as the game sees it (overridable; null returns to the machine's own
+  // answer), requests still under way, and the outside links opened so far.
+  add("net", [this](const Value& c) {
+    Net& net = game_.net();
+    if (c.contains("reachable")) {
+      const Value& r = c["reachable"];
+      if (!r.is_null() && !r.is_boolean()) throw CommandError("\"reachable\" is true, false or null");
+      net.setReachableOverride(r.is_null() ? std::optional<bool>() : std::optional<bool>(r.get<bool>()));
+    }
+    Value answer{{"reachable", net.internetReachable()},
+                 {"platformReachable", net.platformReachable()},
+                 {"overridden", net.reachableOverride().has_value()},
+                 {"pending", net.pending()},
+                 {"contentUrl", net.contentBase()}};
+    if (const UrlOpener* opener = game_.world().system<UrlOpener>()) answer["opened"] = opener->opened();
+    return answer;
   });
 
   add("quit", [this, &world](const Value&) {

@@ -2,7 +2,10 @@
 
 #include <cstdlib>  // Required for: std::getenv()
 
+#include "BuildConfig.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/media/UrlOpener.h"
+#include "platform/net/NetConfig.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Picking.h"
@@ -30,6 +33,18 @@ Game::Game(const Options& options) : options_(options) {
   // Engine systems, in the order their per-frame stages run.
   input_ = &world_->addSystem(std::make_unique<Input>(options_.width, options_.height));
   input_->setPressPicker(pressPicker(*world_));
+  // The promotion server and outside links: built-in values, the user's file, the command line.
+  const ContentConfig content =
+      resolveContentConfig({build::contentUrl, build::caFile, build::storePageUrl},
+                           options_.dataDir / kUserConfigFile, options_.contentUrl, log_);
+  NetSettings net;
+  net.caFile = content.caFile;
+  net_ = &world_->addSystem(std::make_unique<Net>(net, &log_));
+  net_->setContentBase(content.contentUrl);
+  // Scripted and headless runs only record the links they would open.
+  const bool record = options_.headless || options_.driver;
+  world_->addSystem(std::make_unique<UrlOpener>(record ? UrlOpener::Mode::Record : UrlOpener::Mode::System,
+                                                content.storePageUrl, &log_));
   world_->addSystem(std::make_unique<UiSystem>(*world_));
   world_->addSystem(std::make_unique<PhysicsWorld>(*world_));
   world_->addSystem(std::make_unique<AnimationSystem>());

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/net/Net.h"
 #include "platform/prefs/SettingsStore.h"
 
 namespace ds::app {
@@ -23,6 +24,7 @@ class Game {
   SettingsStore& prefs() { return *prefs_; }
   Log& log() { return log_; }
   Input& input() { return *input_; }
+  Net& net() { return *net_; }
   const Options& options() const { return options_; }
 
  private:
@@ -31,6 +33,7 @@ class Game {
   std::unique_ptr<SettingsStore> prefs_;
   std::unique_ptr<World> world_;
   Input* input_ = nullptr;  // owned by the world, as every engine system is
+  Net* net_ = nullptr;
 };
 
 }  // namespace ds::app

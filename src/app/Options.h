@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace ds::app {
 
@@ -21,6 +22,7 @@ struct Options {
   int width = 1280;               // the screen, in pixels
   int height = 720;
   std::filesystem::path dataDir;  // empty: the user's persistent data folder
+  std::string contentUrl;         // empty: the configured promotion server
 };
 
 // The user's persistent data folder: $XDG_DATA_HOME/deepscope, else ~/.local/share/deepscope,

@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 2));
   cli.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT");
   cli.add_option("--data-dir", dataDir, "Folder for the settings store and caches");
+  cli.add_option("--content", options.contentUrl,
+                 "Base address of the promotion server (https, or http on this machine), e.g. the local "
+                 "content server's");
   CLI11_PARSE(cli, argc, argv);
 
   if (!parseSize(size, options.width, options.height)) {

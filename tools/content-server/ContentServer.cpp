@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -344,18 +345,14 @@ int main(int argc, char** argv) {
   std::thread watcher([&] {
     int which = 0;
     sigwait(&signals, &which);
+    // Nothing is kept but in memory, so the server ends at once, without waiting for clients'
+    // kept-alive connections to time out.
     stopping = true;
-    http.stop();
-    if (https) https->stop();
+    std::_Exit(0);
   });
   std::thread tlsThread;
   if (https) tlsThread = std::thread([&] { https->listen_after_bind(); });
   http.listen_after_bind();
-  if (!stopping) {  // the listener failed on its own: wake the watcher so that it can be joined
-    stopping = true;
-    kill(getpid(), SIGTERM);
-  }
-  if (tlsThread.joinable()) tlsThread.join();
-  watcher.join();
-  return 0;
+  std::cerr << "deepscope-content: the listener stopped\n";
+  std::_Exit(1);
 }

@@ -219,9 +219,9 @@ bool generate(const fs::path& root, const GenerateOptions& options, std::string&
       return false;
   }
 
-  // The faulty bundles: one entry that inflates to 64 MB of zeros from a few kilobytes, and one
+  // The faulty bundles: one entry that inflates to 40 MB of zeros from a few kilobytes, and one
   // whose entry name climbs out of any folder it would be extracted to.
-  const std::vector<uint8_t> zeros(64u << 20, 0);
+  const std::vector<uint8_t> zeros(40u << 20, 0);
   if (!writeZip(root / (kZipBombFile + 1), {{"reefrunner.png", zeros}}, error)) return false;
   if (!writeZip(root / (kZipSlipFile + 1), {{"../x", bundle[0].second}, bundle[1]}, error)) return false;
   return true;

@@ -76,6 +76,13 @@ bool isLoopbackHost(std::string_view host) {
 }
 
 std::string checkWebAddress(std::string_view url, PlainHttp plain) {
+  // The scheme first, so that "file:///x" is refused for what it is.
+  if (const size_t colon = url.find(':'); colon != std::string_view::npos && colon > 0 && colon < 16) {
+    const std::string scheme = lower(url.substr(0, colon));
+    if (scheme != "http" && scheme != "https" &&
+        std::all_of(scheme.begin(), scheme.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      return "the " + scheme + ": scheme is not allowed: " + std::string(url.substr(0, 200));
+  }
   UrlParts parts;
   if (!parseUrl(url, parts)) return "not a web address: \"" + std::string(url.substr(0, 200)) + "\"";
   if (parts.scheme == "https") return {};

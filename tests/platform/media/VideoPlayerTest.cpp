@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "ContentTree.h"
+#include "platform/media/VideoPlayer.h"
+#include "support/ContentServer.h"
+#include "support/TestWorld.h"
+
+namespace ds {
+namespace {
+
+class VideoTest : public test::WorldTest {
+ protected:
+  VideoPlayer& player() {
+    if (!player_) player_ = &world.createObject("video").add<VideoPlayer>();
+    return *player_;
+  }
+  // Steps 1/30 s frames until `done` holds, giving the decoder real time to work between them;
+  // false when it never does within `limit`.
+  template <class F>
+  bool stepUntil(F done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      world.step(1.0 / 30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  std::string videoUrl(const test::ContentServer& server) {
+    std::ifstream in(test::contentTree() / (content::kCataloguePath + 1));
+    std::string first = nlohmann::json::parse(in)["VideoURL"][0]["name"];
+    return server.base() + first.substr(std::string(content::kBaseToken).size());
+  }
+  VideoPlayer* player_ = nullptr;
+};
+
+TEST_F(VideoTest, BuiltInClipPreparesPlaysAndLoops) {
+  VideoPlayer& p = player();
+  p.playOnAwake = false;
+  p.isLooping = true;
+  p.clip = DS_DEFAULT_CLIP;
+  p.setDirectAudioMute(0, true);
+  p.audioOutputMode = VideoAudioOutputMode::None;
+  EXPECT_FALSE(p.isPrepared());
+  p.prepare();
+  ASSERT_TRUE(stepUntil([&] { return p.isPrepared() || !p.error().empty(); })) << "never prepared";
+  ASSERT_TRUE(p.isPrepared()) << p.error();
+  ASSERT_TRUE(p.texture());
+  EXPECT_EQ(p.texture()->width, 640);
+  EXPECT_EQ(p.texture()->height, 360);
+  const uint64_t firstRevision = p.texture()->revision;
+  EXPECT_EQ(p.playbackTime(), 0);  // prepared, not playing: the first picture holds
+
+  p.play();
+  // The clip lasts two seconds; playing on past it goes around again.
+  ASSERT_TRUE(stepUntil([&] { return p.playbackTime() > 2.5 && p.framesShown() > 62; })) << p.error();
+  EXPECT_TRUE(p.error().empty()) << p.error();
+  EXPECT_GT(p.texture()->revision, firstRevision);
+  // The picture is the sea: blue over red at the centre, opaque.
+  const auto& px = p.texture()->rgba;
+  const size_t centre = (180 * 640 + 320) * 4;
+  EXPECT_GT(px[centre + 2], px[centre]);
+  EXPECT_EQ(px[centre + 3], 255);
+  EXPECT_TRUE(p.getDirectAudioMute(0));
+}
+
+TEST_F(VideoTest, StreamsFromTheServerLetterboxedToFit) {
+  test::ContentServer server;
+  VideoPlayer& p = player();
+  p.source = VideoSource::Url;
+  p.url = videoUrl(server);
+  p.targetWidth = 640;
+  p.targetHeight = 480;  // a 16:9 video in a 4:3 picture: bars above and below
+  p.aspectRatio = VideoAspectRatio::FitInside;
+  p.prepare();
+  ASSERT_TRUE(stepUntil([&] { return p.isPrepared() || !p.error().empty(); }));
+  ASSERT_TRUE(p.isPrepared()) << p.error();
+  const auto& px = p.texture()->rgba;
+  ASSERT_EQ(px.size(), 640u * 480 * 4);
+  const auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4]; };
+  for (int y : {0, 50, 429, 479}) {  // the bars: 60 rows each
+    EXPECT_EQ(at(320, y)[0] + at(320, y)[1] + at(320, y)[2], 0) << "row " << y;
+    EXPECT_EQ(at(320, y)[3], 255);
+  }
+  EXPECT_GT(at(320, 240)[2], 60);  // the water shows between them
+}
+
+// Addresses from the network never reach local files or other addresses.
+TEST_F(VideoTest, RefusesLocalFilesPlaylistsAndPlainHttpElsewhere) {
+  test::TempDir root;
+  std::ofstream(root.path() / "playlist.m3u8") << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile:///etc/passwd\n";
+  // A playlist dressed as an MP4, and a concatenation script that names a local file.
+  std::ofstream(root.path() / "promo.mp4") << "#EXTM3U\n#EXTINF:1,\nfile://" DS_DEFAULT_CLIP "\n";
+  std::ofstream(root.path() / "list.mp4") << "ffconcat version 1.0\nfile " DS_DEFAULT_CLIP "\n";
+  test::ContentServer server({}, root.path());
+  const std::pair<std::string, const char*> cases[] = {
+      {"file://" DS_DEFAULT_CLIP, "video address refused"},
+      {DS_DEFAULT_CLIP, "video address refused"},
+      {"http://content.deepscope.example/v.mp4", "video address refused"},
+      {server.url("/playlist.m3u8"), "cannot open the video"},
+      {server.url("/promo.mp4"), "cannot open the video"},
+      {server.url("/list.mp4"), "cannot open the video"},
+  };
+  for (const auto& [url, errorHas] : cases) {
+    SCOPED_TRACE(url);
+    VideoPlayer& p = world.createObject("video").add<VideoPlayer>();
+    p.source = VideoSource::Url;
+    p.url = url;
+    p.prepare();
+    ASSERT_TRUE(stepUntil([&] { return p.isPrepared() || !p.error().empty(); }));
+    EXPECT_FALSE(p.isPrepared());
+    EXPECT_FALSE(p.texture());
+    EXPECT_NE(p.error().find(errorHas), std::string::npos) << p.error();
+  }
+}
+
+// A source that never answers leaves the player unprepared; frames go on, and tearing the player
+// down does not wait for the network.
+TEST_F(VideoTest, SourceThatNeverPreparesLeavesThePlayerUnprepared) {
+  test::ContentServer server({"--fault", "stall", "--stall-seconds", "30"});
+  VideoPlayer& p = player();
+  p.source = VideoSource::Url;
+  p.url = videoUrl(server);
+  p.play();
+  for (int i = 0; i < 30; ++i) world.step(1.0 / 30);
+  EXPECT_FALSE(p.isPrepared());
+  EXPECT_TRUE(p.isPlaying());
+  EXPECT_FALSE(p.texture());
+  const auto before = std::chrono::steady_clock::now();
+  world.destroy(p.object());
+  world.step(1.0 / 30);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace ds
