@@ -1,6 +1,6 @@
-// The local promotion content server for tests: a content tree generated once per test program,
-// and a server process per fixture, on a free loopback port, with whatever fault switches the test
-// asks for. The process is stopped (SIGTERM) and reaped when the fixture ends.
+// The local promotion content server for tests and benchmarks: the content tree the build
+// generated, and a server process per fixture, on a free loopback port, with whatever fault
+// switches the test asks for. The process is stopped (SIGTERM) and reaped when the fixture ends.
 #pragma once
 
 #include <fcntl.h>
@@ -15,32 +15,14 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "ContentTree.h"
-#include "support/TempDir.h"
 
 extern char** environ;
 
 namespace ds::test {
 
-// The tree the build generated for the tests (videos kept short and small); generated here, once
-// per test program, when the build names none.
-inline const std::filesystem::path& contentTree() {
-#ifdef DS_TEST_CONTENT_TREE
-  static const std::filesystem::path built = DS_TEST_CONTENT_TREE;
-  return built;
-#endif
-  static TempDir dir;
-  static const bool made = [] {
-    std::string error;
-    const bool ok = ds::content::generate(dir.path(), ds::content::GenerateOptions{}, error);
-    if (!ok) ADD_FAILURE() << "generating the content tree: " << error;
-    return ok;
-  }();
-  (void)made;
-  return dir.path();
-}
+// The tree the build generated for the tests and benchmarks to serve (videos kept short and small).
+inline std::filesystem::path contentTree() { return DS_TEST_CONTENT_TREE; }
 
 class ContentServer {
  public:
@@ -64,7 +46,6 @@ class ContentServer {
     std::vector<std::string> lines = readLines(want);
     if (!lines.empty()) base_ = lines[0];
     if (lines.size() > 1) httpsBase_ = lines[1];
-    EXPECT_FALSE(base_.empty()) << "the content server printed no address";
   }
   ~ContentServer() {
     if (pid_ > 0) {
@@ -77,6 +58,7 @@ class ContentServer {
   ContentServer(const ContentServer&) = delete;
   ContentServer& operator=(const ContentServer&) = delete;
 
+  // Empty when the server did not start (the test then fails on its first request).
   const std::string& base() const { return base_; }
   const std::string& httpsBase() const { return httpsBase_; }
   std::string url(const std::string& path) const { return base_ + path; }

@@ -49,10 +49,9 @@ const std::set<std::string> kFaults = {"404",          "500",          "stall", 
                                        "redirect",     "redirect-file", "redirect-loop", "oversize",   "zip-bomb",
                                        "zip-slip"};
 
-// Sleeps in small slices so that a stop ends the wait; false once stopping.
+// Waits without waking up in between (a stop ends the whole process); false once stopping.
 bool nap(double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!stopping && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   return !stopping;
 }
 

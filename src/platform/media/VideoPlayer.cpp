@@ -332,6 +332,12 @@ void VideoPlayer::advance(double seconds) {
   prepared_ = true;
 }
 
+int VideoPlayer::framesAhead() const {
+  if (!decoder_) return 0;
+  std::lock_guard lock(decoder_->mutex);
+  return static_cast<int>(decoder_->ready.size());
+}
+
 void VideoPlayer::onDestroy() {
   decoder_.reset();
   retiring_.clear();

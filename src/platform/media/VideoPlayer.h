@@ -62,6 +62,8 @@ class VideoPlayer : public Component {
   // Seconds of video shown since play started (looping included).
   double playbackTime() const { return clock_; }
   int framesShown() const { return framesShown_; }
+  // Frames decoded and waiting to be shown (at most a few).
+  int framesAhead() const;
 
   void onStart() override;
   void onFrame() override;

@@ -8,6 +8,7 @@
 #include "ContentTree.h"
 #include "platform/media/VideoPlayer.h"
 #include "support/ContentServer.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace ds {

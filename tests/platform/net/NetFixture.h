@@ -9,6 +9,7 @@
 
 #include "platform/net/Net.h"
 #include "support/ContentServer.h"
+#include "support/TempDir.h"
 
 namespace ds::test {
 

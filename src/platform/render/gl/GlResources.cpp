@@ -208,6 +208,27 @@ GLuint TextureCache::upload(const Texture& texture, GpuTexture& slot) {
   return slot.id;
 }
 
+// A picture whose pixels change after its first upload is a stream (a video's frames): its card
+// copy is rewritten in place, and without mipmaps, which a moving picture shown at about its own
+// size does not need and which would cost a software renderer several milliseconds a frame.
+GLuint TextureCache::refresh(const Texture& texture, GpuTexture& slot) {
+  const size_t row = static_cast<size_t>(texture.width) * 4;
+  flipped_.resize(row * static_cast<size_t>(texture.height));
+  for (int y = 0; y < texture.height; ++y)
+    std::memcpy(&flipped_[static_cast<size_t>(texture.height - 1 - y) * row],
+                texture.rgba.data() + static_cast<size_t>(y) * row, row);
+  glBindTexture(GL_TEXTURE_2D, slot.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (!slot.streamed) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    slot.streamed = true;
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped_.data());
+  slot.revision = texture.revision;
+  return slot.id;
+}
+
 GLuint TextureCache::get(const TextureRef& texture) {
   if (!texture) return 0;
   TextureRef pixels = texture;
@@ -228,9 +249,8 @@ GLuint TextureCache::get(const TextureRef& texture) {
   }
   auto it = textures_.find(pixels.get());
   if (it != textures_.end() && !it->second.source.expired()) {
-    if (it->second.revision != pixels->revision || it->second.width != pixels->width ||
-        it->second.height != pixels->height)
-      return upload(*pixels, it->second);
+    if (it->second.width != pixels->width || it->second.height != pixels->height) return upload(*pixels, it->second);
+    if (it->second.revision != pixels->revision) return refresh(*pixels, it->second);
     return it->second.id;
   }
   if (it != textures_.end()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -42,6 +43,7 @@ struct GpuTexture {
   uint64_t revision = 0;
   int width = 0;
   int height = 0;
+  bool streamed = false;  // its pixels changed after the first upload: updated in place, no mipmaps
 };
 
 class TextureCache {
@@ -58,6 +60,8 @@ class TextureCache {
 
  private:
   GLuint upload(const Texture& texture, GpuTexture& slot);
+  GLuint refresh(const Texture& texture, GpuTexture& slot);
+  std::vector<uint8_t> flipped_;  // kept between refreshes of a stream, so a video frame allocates nothing
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::unordered_map<std::string, TextureRef> named_;  // files and provided pictures, kept for the run
   Provider provider_;
