@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/media/DiskJobs.h"
 #include "platform/media/UrlOpener.h"
 #include "platform/net/NetConfig.h"
 #include "platform/audio/AudioSystem.h"
@@ -43,6 +44,7 @@ Game::Game(const Options& options) : options_(options) {
   net_->setContentBase(content.contentUrl);
   // Scripted and headless runs only record the links they would open.
   const bool record = options_.headless || options_.driver;
+  world_->addSystem(std::make_unique<DiskJobs>());
   world_->addSystem(std::make_unique<UrlOpener>(record ? UrlOpener::Mode::Record : UrlOpener::Mode::System,
                                                 content.storePageUrl, &log_));
   world_->addSystem(std::make_unique<UiSystem>(*world_));

@@ -28,20 +28,26 @@ class ContentServer {
  public:
   // Starts `deepscope-content --root TREE --port 0 ARGS...` and reads the addresses it prints.
   explicit ContentServer(std::vector<std::string> args = {}, std::filesystem::path root = contentTree()) {
-    std::vector<std::string> argv = {DS_CONTENT_SERVER, "--root", root.string(), "--port", "0"};
+    // The server's standard input is a pipe only this process holds: if the test dies without
+    // its clean-up, the pipe closes and the server ends with it.
+    std::vector<std::string> argv = {DS_CONTENT_SERVER, "--root", root.string(), "--port", "0", "--stop-on-eof"};
     argv.insert(argv.end(), args.begin(), args.end());
-    int out[2];
+    int out[2], in[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(in, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
     if (posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(in[0]);
     out_ = out[0];
+    in_ = in[1];
     const size_t want = args.end() != std::find(args.begin(), args.end(), "--tls-cert") ? 2 : 1;
     std::vector<std::string> lines = readLines(want);
     if (!lines.empty()) base_ = lines[0];
@@ -54,6 +60,7 @@ class ContentServer {
       waitpid(pid_, &status, 0);
     }
     if (out_ >= 0) close(out_);
+    if (in_ >= 0) close(in_);
   }
   ContentServer(const ContentServer&) = delete;
   ContentServer& operator=(const ContentServer&) = delete;
@@ -85,6 +92,7 @@ class ContentServer {
 
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
   std::string base_, httpsBase_;
 };
 

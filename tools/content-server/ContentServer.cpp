@@ -5,7 +5,7 @@
 // can check the game's answer to each.
 //
 //   deepscope-content --root DIR [--port N] [--generate] [--fault NAME] [--fault-path PREFIX]
-//                     [--tls-cert FILE --tls-key FILE [--tls-port N]]
+//                     [--tls-cert FILE --tls-key FILE [--tls-port N]] [--stop-on-eof]
 //
 // It prints the addresses it listens on, one a line (http first), then serves until SIGINT or
 // SIGTERM.
@@ -279,6 +279,8 @@ int main(int argc, char** argv) {
   cli.add_option("--tls-cert", tlsCert, "Certificate (PEM) for https");
   cli.add_option("--tls-key", tlsKey, "Private key (PEM) for https");
   cli.add_option("--tls-port", tlsPort, "Port for https; 0 picks a free one")->check(CLI::Range(0, 65535));
+  bool stopOnEof = false;
+  cli.add_flag("--stop-on-eof", stopOnEof, "Stop when standard input closes (tests: the server ends with them)");
   CLI11_PARSE(cli, argc, argv);
   if (tlsCert.empty() != tlsKey.empty()) {
     std::cerr << "deepscope-content: --tls-cert and --tls-key go together\n";
@@ -349,6 +351,14 @@ int main(int argc, char** argv) {
     stopping = true;
     std::_Exit(0);
   });
+  std::thread stdinWatcher;
+  if (stopOnEof)
+    stdinWatcher = std::thread([] {
+      char c;
+      while (std::fread(&c, 1, 1, stdin) == 1) {
+      }
+      std::_Exit(0);
+    });
   std::thread tlsThread;
   if (https) tlsThread = std::thread([&] { https->listen_after_bind(); });
   http.listen_after_bind();

@@ -2,9 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "ContentTree.h"
+#include "platform/media/DiskJobs.h"
 #include "platform/media/FileCache.h"
 #include "platform/media/IconBundle.h"
 #include "platform/media/ImageDecode.h"
@@ -82,6 +85,34 @@ TEST(FileCache, ProcessKilledHalfWayLeavesTheOldFileWhole) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 9);
   EXPECT_EQ(readText(file), old);
+}
+
+// Cache files are written and read off the game thread; the outcome arrives at a hand-over.
+TEST(DiskJobs, WritesAndReadsOffTheGameThread) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "Resources" / "crosspromotion.json";
+  DiskJobs disk;
+  const DiskJobRef written = disk.write(file, bytesOf(R"({"Version": 2})"));
+  EXPECT_FALSE(written->isDone());  // never before a hand-over
+  EXPECT_EQ(disk.pending(), 1u);
+  for (int i = 0; i < 20000 && !written->isDone(); ++i) {
+    disk.deliver();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ASSERT_TRUE(written->ok()) << written->error();
+  const DiskJobRef read = disk.read(file, 1024);
+  const DiskJobRef tooBig = disk.read(file, 4);
+  const DiskJobRef missing = disk.read(dir.path() / "nothing", 1024);
+  for (int i = 0; i < 20000 && !missing->isDone(); ++i) {
+    disk.deliver();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ASSERT_TRUE(read->ok()) << read->error();
+  EXPECT_EQ(std::string(read->bytes().begin(), read->bytes().end()), R"({"Version": 2})");
+  EXPECT_FALSE(tooBig->ok());
+  EXPECT_NE(tooBig->error().find("larger than 4 bytes"), std::string::npos) << tooBig->error();
+  EXPECT_FALSE(missing->ok());
+  EXPECT_EQ(disk.pending(), 0u);
 }
 
 TEST(FileCache, PathsStayInsideTheDataFolder) {

@@ -85,7 +85,8 @@ TEST_F(NetServer, BundleHoldsAnIconForEveryCatalogueGame) {
   std::string error;
   auto bundle = IconBundle::fromBytes(bytes.body, error);
   ASSERT_TRUE(bundle) << error;
-  for (const auto& e : Json::parse(catalogue.text())["PackagesURL"]) {
+  const Json doc = Json::parse(catalogue.text());
+  for (const auto& e : doc["PackagesURL"]) {
     const std::string id = e["name"];
     const std::string key = id.substr(id.find('.', id.find('.') + 1) + 1);  // the third part
     ASSERT_TRUE(bundle->contains(key)) << key;
