@@ -177,8 +177,12 @@ struct VideoPlayer::Decoder {
       const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
       if (pixels.size() != bytes || dstW != width || dstH != height) pixels.assign(bytes, 0);
       for (size_t i = 3; i < bytes; i += 4) pixels[i] = 255;  // letterbox bars are opaque black
-      uint8_t* dst[1] = {pixels.data() + (static_cast<size_t>(dstY) * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4};
-      const int stride[1] = {width * 4};
+      // Written bottom row first, the way the card keeps a picture: the picture's top row lands in
+      // the last row of the buffer and each next one a row lower, so the game thread hands the
+      // frame over as it is.
+      const size_t topRow = static_cast<size_t>(height - 1 - dstY);
+      uint8_t* dst[1] = {pixels.data() + (topRow * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4};
+      const int stride[1] = {-width * 4};
       sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
       std::lock_guard lock(mutex);
       ready.push_back({t, std::move(pixels)});
@@ -322,6 +326,7 @@ void VideoPlayer::advance(double seconds) {
   if (!texture_ || texture_->width != w || texture_->height != h) {
     texture_ = std::make_shared<Texture>();
     texture_->name = "video";
+    texture_->bottomRowFirst = true;
   } else if (!texture_->rgba.empty()) {
     d.spare.push_back(std::move(texture_->rgba));
   }

@@ -6,7 +6,8 @@
 // A texture's pixels come from one of three places:
 //   - a generated asset, known by `name` alone (the renderer loads it from the asset folder);
 //   - an image file, `file`;
-//   - pixels in memory, `rgba` (a decoded icon, a video frame), top row first.
+//   - pixels in memory, `rgba` (a decoded icon, a video frame), top row first, unless
+//     `bottomRowFirst` says the maker wrote them the way the card keeps them.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ struct Texture {
   int height = 0;  // pixels
   std::string file;           // an image file to load; empty when the pixels are in memory or named
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first; empty for files and names
+  // The rows of `rgba` run bottom row first, as the card stores a picture: a video writes its
+  // frames so, and each one goes to the card without being turned over on the game thread.
+  bool bottomRowFirst = false;
   uint64_t revision = 0;      // bumped by whoever rewrites `rgba` (a video player, frame by frame)
   // Set by the renderer: its own name for this texture (0 until first drawn). Nothing else
   // reads or writes it, which is why it may change on a texture that others see as const.

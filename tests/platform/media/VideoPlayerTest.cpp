@@ -62,11 +62,15 @@ TEST_F(VideoTest, BuiltInClipPreparesPlaysAndLoops) {
   ASSERT_TRUE(stepUntil([&] { return p.playbackTime() > 2.5 && p.framesShown() > 62; })) << p.error();
   EXPECT_TRUE(p.error().empty()) << p.error();
   EXPECT_GT(p.texture()->revision, firstRevision);
-  // The picture is the sea: blue over red at the centre, opaque.
+  // The picture is the sea: blue over red at the centre, opaque; the frames are written bottom row
+  // first for the card, so the bright surface is in the buffer's last rows.
   const auto& px = p.texture()->rgba;
-  const size_t centre = (180 * 640 + 320) * 4;
-  EXPECT_GT(px[centre + 2], px[centre]);
-  EXPECT_EQ(px[centre + 3], 255);
+  ASSERT_TRUE(p.texture()->bottomRowFirst);
+  const auto at = [&](int x, int y) { return &px[(static_cast<size_t>(359 - y) * 640 + static_cast<size_t>(x)) * 4]; };
+  EXPECT_GT(at(320, 180)[2], at(320, 180)[0]);
+  EXPECT_EQ(at(320, 180)[3], 255);
+  const auto brightness = [&](int y) { return at(320, y)[0] + at(320, y)[1] + at(320, y)[2]; };
+  EXPECT_GT(brightness(5), brightness(354)) << "the surface shows at the top of the picture";
   EXPECT_TRUE(p.getDirectAudioMute(0));
 }
 
@@ -83,7 +87,8 @@ TEST_F(VideoTest, StreamsFromTheServerLetterboxedToFit) {
   ASSERT_TRUE(p.isPrepared()) << p.error();
   const auto& px = p.texture()->rgba;
   ASSERT_EQ(px.size(), 640u * 480 * 4);
-  const auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4]; };
+  ASSERT_TRUE(p.texture()->bottomRowFirst);
+  const auto at = [&](int x, int y) { return &px[(static_cast<size_t>(479 - y) * 640 + static_cast<size_t>(x)) * 4]; };
   for (int y : {0, 50, 429, 479}) {  // the bars: 60 rows each
     EXPECT_EQ(at(320, y)[0] + at(320, y)[1] + at(320, y)[2], 0) << "row " << y;
     EXPECT_EQ(at(320, y)[3], 255);

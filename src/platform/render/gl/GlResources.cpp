@@ -170,17 +170,21 @@ bool RenderTarget::ensure(int width, int height) {
 
 // --- textures ---------------------------------------------------------------------------------------
 
-GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps) {
+GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps, bool bottomRowFirst) {
   // The game's pictures run top row first; the card's bottom row first.
-  std::vector<uint8_t> flipped(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  const size_t row = static_cast<size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&flipped[static_cast<size_t>(height - 1 - y) * row], rgba + static_cast<size_t>(y) * row, row);
+  std::vector<uint8_t> flipped;
+  if (!bottomRowFirst) {
+    flipped.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&flipped[static_cast<size_t>(height - 1 - y) * row], rgba + static_cast<size_t>(y) * row, row);
+    rgba = flipped.data();
+  }
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -201,7 +205,7 @@ TextureCache::~TextureCache() {
 
 GLuint TextureCache::upload(const Texture& texture, GpuTexture& slot) {
   if (slot.id) glDeleteTextures(1, &slot.id);
-  slot.id = makeTexture(texture.width, texture.height, texture.rgba.data(), true, true);
+  slot.id = makeTexture(texture.width, texture.height, texture.rgba.data(), true, true, texture.bottomRowFirst);
   slot.revision = texture.revision;
   slot.width = texture.width;
   slot.height = texture.height;
@@ -212,11 +216,15 @@ GLuint TextureCache::upload(const Texture& texture, GpuTexture& slot) {
 // copy is rewritten in place, and without mipmaps, which a moving picture shown at about its own
 // size does not need and which would cost a software renderer several milliseconds a frame.
 GLuint TextureCache::refresh(const Texture& texture, GpuTexture& slot) {
-  const size_t row = static_cast<size_t>(texture.width) * 4;
-  flipped_.resize(row * static_cast<size_t>(texture.height));
-  for (int y = 0; y < texture.height; ++y)
-    std::memcpy(&flipped_[static_cast<size_t>(texture.height - 1 - y) * row],
-                texture.rgba.data() + static_cast<size_t>(y) * row, row);
+  const uint8_t* rows = texture.rgba.data();
+  if (!texture.bottomRowFirst) {
+    const size_t row = static_cast<size_t>(texture.width) * 4;
+    flipped_.resize(row * static_cast<size_t>(texture.height));
+    for (int y = 0; y < texture.height; ++y)
+      std::memcpy(&flipped_[static_cast<size_t>(texture.height - 1 - y) * row],
+                  texture.rgba.data() + static_cast<size_t>(y) * row, row);
+    rows = flipped_.data();
+  }
   glBindTexture(GL_TEXTURE_2D, slot.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (!slot.streamed) {
@@ -224,7 +232,7 @@ GLuint TextureCache::refresh(const Texture& texture, GpuTexture& slot) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     slot.streamed = true;
   }
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped_.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE, rows);
   slot.revision = texture.revision;
   return slot.id;
 }

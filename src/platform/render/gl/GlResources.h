@@ -89,6 +89,6 @@ class RenderTarget {
 TextureRef loadImageFile(const std::string& path);
 
 // A texture made from pixels now (rgba, top row first), with linear filtering and repeat.
-GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps);
+GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps, bool bottomRowFirst = false);
 
 }  // namespace ds::gl
