@@ -173,7 +173,7 @@ void buildReviveOffer(Hud& h) {
   Image& shade = panel(offer, "RevivePanel", kCentre, {0, 0}, {0, 0}, look::kShade);
   shade.cornerRadius = 0;
   shade.object().get<RectTransform>()->stretch();
-  Image& card = panel(offer, "Card", kCentre, {0, 0}, {560, 430});
+  Image& card = panel(offer, "Card", kCentre, {0, 0}, {560, 430}, look::kCard);
   ui.gameoverText = ref(title(card.object(), "gameoverText", "", -40));
   ui.gameoverText->color = kGold;
   ui.LifesText = ref(body(card.object(), "LifesText", "", {0.5f, 1.0f}, {0, -110}, {500, 40}));

@@ -70,7 +70,7 @@ Image& modal(SceneObject& parent, const std::string& name, Vec2 cardSize) {
   Image& shade = panel(parent, name, {0.5f, 0.5f}, {0, 0}, {0, 0}, look::kShade);
   shade.cornerRadius = 0;
   shade.object().get<RectTransform>()->stretch();
-  return panel(shade.object(), "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+  return panel(shade.object(), "Card", {0.5f, 0.5f}, {0, 0}, cardSize, look::kCard);
 }
 
 Text& title(SceneObject& card, const std::string& name, const std::string& text, float y) {

@@ -18,6 +18,9 @@ inline const Color kAccent{0.98f, 0.55f, 0.15f, 1.0f};   // warm orange: the mai
 inline const Color kQuiet{0.22f, 0.33f, 0.52f, 0.95f};   // the other actions
 inline const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline const Color kShade{0.0f, 0.0f, 0.0f, 0.45f};      // dims the game behind a panel
+// The card of a panel that interrupts play: the navy as it shows over the dimmed water, but solid,
+// so that nothing of play (the shot text, the rifle, the cross hair) shows through it.
+inline const Color kCard{0.05f, 0.17f, 0.30f, 1.0f};
 }  // namespace look
 
 // A control of `size` canvas units whose pivot sits at `anchor` of its parent (0..1 each way),

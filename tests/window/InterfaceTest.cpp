@@ -119,6 +119,45 @@ INSTANTIATE_TEST_SUITE_P(SceneScales, InterfaceTest, ::testing::Values(1.0f, 0.5
 
 using SceneTest = WindowTest;
 
+// A root canvas of its own at `order`, one pixel per unit, with an opaque panel whose bottom left
+// sits at `at` (pixels from the bottom left of the screen). Answers the canvas.
+SceneObject& panelOnCanvas(World& world, const char* name, int order, Vec2 at, Vec2 size, Color color) {
+  SceneObject& root = world.createObject(name);
+  Canvas& c = root.add<Canvas>();
+  c.scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  c.sortingOrder = order;
+  root.add<RectTransform>();
+  SceneObject& o = root.createChild("Panel");
+  o.add<RectTransform>().pin({0, 0}, at, size);
+  o.add<Image>().color = color;
+  return root;
+}
+
+// The GUI pass's pictures lie over the canvases of a negative order and under the others, so a
+// panel on an ordinary canvas covers the cross hair whichever was made first.
+TEST_F(SceneTest, PanelsOnOrdinaryCanvasesCoverTheGuiPassAndThoseBelowZeroLieUnderIt) {
+  struct Case {
+    int order;
+    bool panelOnTop;
+  };
+  for (const Case c : {Case{0, true}, Case{3, true}, Case{-1, false}}) {
+    SCOPED_TRACE("sorting order " + std::to_string(c.order));
+    // The GUI texture covers 40 x 30 pixels from (20, 20) at the top left; the panel covers it all.
+    SceneObject& canvas = panelOnCanvas(world, "Panels", c.order, {10, kHeight - 60}, {60, 50}, Color::rgb8(250, 140, 30));
+    SceneObject& painter = world.createObject("painter");
+    painter.add<GuiPainter>().texture = quadrants();
+    const Screenshot shot = frame();
+    const Rgb at = pixelOf(shot, 30, 27);  // the red quadrant of the GUI texture
+    EXPECT_EQ(orange(at), c.panelOnTop) << at.r << "," << at.g << "," << at.b;
+    EXPECT_EQ(pureRed(at), !c.panelOnTop);
+    EXPECT_TRUE(orange(pixelOf(shot, 15, 15))) << "the panel beside the GUI texture";
+    world.destroy(canvas);
+    world.destroy(painter);
+    frame();
+  }
+}
+
+
 TEST_F(SceneTest, ParticlesAndLinesShowInTheirColours) {
   redBox->object().setActive(false);
   blueBall->object().setActive(false);

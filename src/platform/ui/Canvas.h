@@ -34,6 +34,13 @@ class Canvas : public Component {
   // orders keep the scene's order. A canvas inside another draws in its place in the tree.
   int sortingOrder = 0;
 
+  // Root canvases of this sorting order and above draw over the immediate-mode GUI's pictures
+  // (the cross hair, the aim area's), the others under them: a panel on an ordinary canvas covers
+  // what play draws by hand, and play's own controls can sit under it on a canvas of a negative
+  // order.
+  static constexpr int kOverGuiOrder = 0;
+  bool drawsOverGui() const { return sortingOrder >= kOverGuiOrder; }
+
   // Pixels per canvas unit on a screen of `screen` pixels. Unusable settings (a reference
   // resolution or scale factor that is not positive) are logged once and read as 1.
   float scaleFor(Vec2 screen) const;

@@ -2,7 +2,8 @@
 // do it from their onGui hook, which the runtime calls once per frame in the GUI pass. They reach
 // the context through Gui::of(world()) and draw textures in pixel rectangles measured from the top
 // left of the screen. The pass's commands, in the order drawn, are what the renderer draws over
-// the scene and what tests read.
+// the scene and what tests read; the canvases of a sorting order of Canvas::kOverGuiOrder and
+// above draw over them.
 //
 //   void Gun::onGui() {
 //     Gui* gui = Gui::of(world());

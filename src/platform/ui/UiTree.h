@@ -3,8 +3,9 @@
 //
 // Draw order: root canvases by ascending sortingOrder (equal orders in the scene's order,
 // survivors first); within a canvas, the hierarchy's order, a parent before its children and
-// earlier siblings before later ones, so later siblings draw on top. A tap goes to the topmost
-// raycast target under it; taps ignore a control's rotation.
+// earlier siblings before later ones, so later siblings draw on top. The immediate-mode GUI's
+// pictures draw between the canvases under it and those over it (Canvas::drawsOverGui). A tap
+// goes to the topmost raycast target under it; taps ignore a control's rotation.
 //
 // Canvases, rectangles, grids and buttons are recognised by their class names (the walk runs
 // every frame, and telling types apart by name is far cheaper here); graphics of any class derived

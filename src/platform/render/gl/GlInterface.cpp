@@ -1,6 +1,7 @@
 // The interface pass: every showing control of the canvases in draw order (images with their
-// colour, fill and rounded corners, raw images, text with its shadow), then the immediate-mode
-// GUI's textures, in the order the GUI pass drew them.
+// colour, fill and rounded corners, raw images, text with its shadow), with the immediate-mode
+// GUI's textures, in the order the GUI pass drew them, between the canvases under the GUI and
+// those over it (Canvas::drawsOverGui).
 #include <algorithm>
 #include <cmath>
 
@@ -91,7 +92,22 @@ void GlRenderer::Impl::drawInterface(World& world) {
   uiBatches.clear();
   uiBatchStart = 0;
 
+  bool guiDrawn = false;
+  const auto drawGui = [&] {
+    guiDrawn = true;
+    UiSystem* ui = world.system<UiSystem>();
+    if (!ui) return;
+    for (const GuiCommand& cmd : ui->gui().commands()) {
+      if (cmd.kind != GuiCommand::Kind::Texture || !cmd.rect.finite()) continue;
+      const GLuint tex = textures.get(cmd.texture);
+      if (!tex) continue;
+      quad(cmd.rect.x, cmd.rect.y, cmd.rect.width, cmd.rect.height, Vec2(0.0f), Vec2(1.0f), cmd.tint);
+      endBatch(tex);
+    }
+  };
+
   for (const UiElement& e : visibleGraphics(world)) {
+    if (!guiDrawn && e.canvas && e.canvas->drawsOverGui()) drawGui();
     const Placement at = placementOf(e, screenH);
     const Rect& r = at.rect;
     const float pixelsPerUnit = e.canvas ? e.canvas->scaleFor(Vec2(screenW, screenH)) : 1.0f;
@@ -164,15 +180,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
     }
   }
 
-  if (UiSystem* ui = world.system<UiSystem>()) {
-    for (const GuiCommand& cmd : ui->gui().commands()) {
-      if (cmd.kind != GuiCommand::Kind::Texture || !cmd.rect.finite()) continue;
-      const GLuint tex = textures.get(cmd.texture);
-      if (!tex) continue;
-      quad(cmd.rect.x, cmd.rect.y, cmd.rect.width, cmd.rect.height, Vec2(0.0f), Vec2(1.0f), cmd.tint);
-      endBatch(tex);
-    }
-  }
+  if (!guiDrawn) drawGui();
   // Everything goes to the card at once, then each batch draws its share.
   if (!uiBatches.empty()) {
     upload(scratch);
