@@ -132,13 +132,20 @@ void addAnimator(SceneObject& root, Kind kind) {
 
 // --- Hunt: target sharks ---------------------------------------------------------------------------
 
-// Spawn points out in front, 300 to 460 units away and above the floor: a shark that turns toward
-// the player from here looks down far enough to meet the floor and swims up and away over it
-// instead of straight into the player.
+// Spawn points out in front, 150 to 250 units away and above the floor, where a player sees the
+// sharks without the scope. A shark turns to face the player here and swims in until the unseen
+// wall in front of the player turns it away.
 const std::vector<Vec3> kSharkSpawnPoints = {
-    {-260, 45, 420}, {-120, 70, 460}, {0, 35, 380}, {140, 55, 440},
-    {280, 75, 400},  {-320, 30, 330}, {200, 30, 320}, {60, 65, 300},
+    {-120, 40, 210}, {-40, 60, 250}, {30, 30, 170}, {110, 50, 230},
+    {150, 70, 190},  {-160, 25, 160}, {70, 20, 150}, {-70, 55, 180},
 };
+
+// How far ahead a shark looks for the walls that turn it. A turn has swung a shark's heading past
+// level within a quarter of a second, in which it swims 5 units at most: so 30 units ahead is
+// enough to turn before it meets a wall. Any longer and it spends its time in turns: a turn runs
+// for seconds whatever it meets, and a shark that looks far ahead meets the next wall as soon as
+// one ends, between floor and shallows most of all.
+constexpr int kSharkLookAhead = 30;
 
 TemplateRef targetShark(const char* name, float scale, float minSpeed, float maxSpeed, const TemplateRef& wound) {
   return makeTemplate(name, [scale, minSpeed, maxSpeed, wound](SceneObject& root) {
@@ -149,37 +156,48 @@ TemplateRef targetShark(const char* name, float scale, float minSpeed, float max
     auto& moving = root.add<SharkMoving>();
     moving.minMoveSpeed = minSpeed;
     moving.maxMoveSpeed = maxSpeed;
+    moving.playerSensor = kSharkLookAhead;
     root.transform().setLocalScale(Vec3(scale));
   });
 }
 
 // --- Hunt: the play box -----------------------------------------------------------------------------
 
-// Sharks are removed beyond x -770 and 720, y -310, z -40 and 590; the tagged walls sit inside
-// that box, so a shark's look-ahead meets one and turns away long before it gets there. The floor
-// turns sharks up, the surface down, the far wall up, and the wall on the player's left sends
-// them back to the right: every other turn drifts them toward -x.
+// Sharks are removed beyond x -770 and 720, y -310, z -40 and 590; the tagged walls sit inside that
+// box. A shark swims to and fro across the view between the wall on the player's left, which sends
+// it back toward +x, and the one on the right, which sends it back toward -x; the sand bank turns it
+// up and the shallows down, both toward -x. Its first turn is at the unseen wall in front of the
+// player. Every turn points it across the water, at right angles to the player's line of sight,
+// but a turn that reverses it swings it through the direction it came from, toward the player, by
+// a few units: so the unseen guards beside the player keep a shark that has crept in past the
+// wall in front from swimming across in front of the player, and it leaves the box behind the
+// player at the side instead.
 constexpr float kBoxLeft = -770, kBoxRight = 720, kBoxFar = 590;
 constexpr float kFloorY = kSeaFloorY;  // the sand the player's hide sits on
-constexpr float kLeftWallX = -660;
+constexpr float kSurfaceY = kSeaSurfaceY;
+// A turn up runs for longer than a turn down, and no other wall turns a shark while one runs: a
+// turn up carries a shark about 65 units higher at most, a turn down about 40 units lower. The
+// upright walls turn a shark up below kTurnUpBelowY and down above it, so no turn that starts at
+// one carries a shark out of the water. The shallows that turn sharks down lie an unseen 60 units
+// under the surface the player sees, which is tagged the same and catches any that go on through;
+// a shark turns up off an unseen sand bank 10 units above the sand, so that one whose turn fights
+// a random turn that points it down still turns before it reaches the sand. The more water there
+// is between sand bank and shallows, the longer a shark swims free between two turns.
+constexpr float kShallowsY = 110;
+constexpr float kSandBankY = kSeaFloorY + 10;
+constexpr float kTurnUpBelowY = 60;
+constexpr float kLeftWallX = -260, kRightWallX = 260;
+// Sharks look 30 units ahead, so they turn about 130 units out in front and stay about as far
+// out, where the view is wide enough to show them between the walls.
+constexpr float kNearWallZ = 100;
+constexpr float kGuardX = 100;  // the guards beside the player, either side
 constexpr float kFarWallZ = 560;
 constexpr float kWallThickness = 10;
-// A turn up off the floor runs longer than a turn down from the surface, so sharks drift upward
-// and gather under whatever turns them down; one whose turn up begins just below it carries on
-// through by up to 65 units. So the layer that turns them down is an unseen one 90 units under
-// the surface the player sees, which is tagged the same: a shark that went through the first is
-// sent down by the second. Only a shark that starts climbing straight up off the far wall while
-// already high can still break the surface.
-constexpr float kSurfaceY = kSeaSurfaceY;
-constexpr float kShallowsY = kSurfaceY - 90;
-// The unseen layer lies on a layer the bullets' hit rays pass through (kBulletsPassLayer), so that
-// a shot at a shark above it is not stopped by nothing visible.
-// The floor, the surface and the left wall reach on behind the player, so that a shark that has
-// just turned to face the player, its look-ahead passing over the player's head, meets the floor
-// beyond and turns up and away instead of swimming on into the player.
+// The floor, the surface and the side walls reach on behind the player: they close the water the
+// player sees at the sides.
 constexpr float kWallsNear = -1000;
 
-SceneObject& addBoundary(Scene& scene, const char* name, const char* tag, Vec3 centre, Vec3 size) {
+SceneObject& addBoundary(Scene& scene, const std::string& name, const char* tag, Vec3 centre, Vec3 size) {
   SceneObject& wall = scene.world().createObject(name);
   wall.setTag(tag);
   wall.transform().setPosition(centre);
@@ -187,17 +205,50 @@ SceneObject& addBoundary(Scene& scene, const char* name, const char* tag, Vec3 c
   return wall;
 }
 
+// The walls no player sees lie on a layer the bullets' hit rays pass through (kBulletsPassLayer),
+// so that a shot at a shark beyond one is not stopped by nothing visible.
+void unseen(SceneObject& wall) { wall.setLayer(kBulletsPassLayer); }
+
+// An upright wall from x[0] to x[1] and z[0] to z[1] that turns a shark back toward -x, up below
+// kTurnUpBelowY and down above it; answers its lower part.
+SceneObject& wallTowardMinusX(Scene& scene, const std::string& name, Vec2 x, Vec2 z, bool seen) {
+  const float lowHeight = kTurnUpBelowY - kFloorY, highHeight = kSurfaceY - kTurnUpBelowY;
+  const Vec2 mid{(x[0] + x[1]) / 2, (z[0] + z[1]) / 2};
+  const Vec2 size{x[1] - x[0], z[1] - z[0]};
+  SceneObject& low = addBoundary(scene, name, "Ground", {mid[0], kFloorY + lowHeight / 2, mid[1]},
+                                 {size[0], lowHeight, size[1]});
+  SceneObject& high = addBoundary(scene, name + "Above", "Top", {mid[0], kTurnUpBelowY + highHeight / 2, mid[1]},
+                                  {size[0], highHeight, size[1]});
+  if (!seen) {
+    unseen(low);
+    unseen(high);
+  }
+  return low;
+}
+
 void buildPlayBox(Scene& scene) {
   const float width = kBoxRight - kBoxLeft, depth = kBoxFar - kWallsNear, height = kSurfaceY - kFloorY;
   const float midX = (kBoxLeft + kBoxRight) / 2, midZ = (kWallsNear + kBoxFar) / 2, midY = (kFloorY + kSurfaceY) / 2;
   const Vec3 flat{width, kWallThickness, depth};
   const Vec3 side{kWallThickness, height, depth};
-  const Vec3 far{width, height, kWallThickness};
+  const Vec3 across{width, height, kWallThickness};
   addBoundaryModel(addBoundary(scene, "Ground", "Ground", {midX, kFloorY - kWallThickness / 2, midZ}, flat), flat, true);
-  addBoundary(scene, "Shallows", "Top", {midX, kShallowsY + kWallThickness / 2, midZ}, flat).setLayer(kBulletsPassLayer);
+  // A thin one, well clear of the crab that walks the sand under it.
+  const Vec3 bank{width, 4, depth};
+  unseen(addBoundary(scene, "SandBank", "Ground", {midX, kSandBankY - bank.y / 2, midZ}, bank));
+  unseen(addBoundary(scene, "Shallows", "Top", {midX, kShallowsY + kWallThickness / 2, midZ}, flat));
   addBoundaryModel(addBoundary(scene, "Top", "Top", {midX, kSurfaceY + kWallThickness / 2, midZ}, flat), flat, false);
   addBoundaryModel(addBoundary(scene, "Right", "Right", {kLeftWallX - kWallThickness / 2, midY, midZ}, side), side, false);
-  addBoundaryModel(addBoundary(scene, "Front", "Front", {midX, midY, kFarWallZ + kWallThickness / 2}, far), far, false);
+  SceneObject& right = wallTowardMinusX(scene, "RightWall", {kRightWallX, kRightWallX + kWallThickness}, {kWallsNear, kBoxFar}, true);
+  addBoundaryModel(right, side, false);
+  addBoundaryModel(addBoundary(scene, "Front", "Front", {midX, midY, kFarWallZ + kWallThickness / 2}, across), across,
+                   false);
+
+  // In front of the player, and beside the player behind it.
+  wallTowardMinusX(scene, "NearWall", {kBoxLeft, kBoxRight}, {kNearWallZ - kWallThickness, kNearWallZ}, false);
+  wallTowardMinusX(scene, "LeftGuard", {-kGuardX - kWallThickness, -kGuardX}, {kWallsNear, kNearWallZ - kWallThickness}, false);
+  unseen(addBoundary(scene, "RightGuard", "Right", {kGuardX + kWallThickness / 2, midY, (kWallsNear + kNearWallZ - kWallThickness) / 2},
+                     {kWallThickness, height, kNearWallZ - kWallThickness - kWallsNear}));
 }
 
 // --- Hunt: attack sharks ------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The sharks on the real game scenes, driven as a script would: in Hunt, three kills send an
-// attack shark that strikes when left alone and brings the revive offer; in Survive, the sharks
+// The sharks on the real game scenes, driven as a script would: in Hunt, the target sharks come in
+// and swim to and fro in view, and three kills send an attack shark that strikes when left alone and brings the revive offer; in Survive, the sharks
 // come one a second, the timer counts, pausing holds everything and a shark that gets through
 // ends play with the offer.
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SceneSession.h"
+#include "support/SharkWatch.h"
 
 namespace ds::test {
 namespace {
@@ -46,7 +47,7 @@ class CreatureSessionTest : public SceneSession {
   }
 };
 
-TEST_F(CreatureSessionTest, HuntSharksFaceThePlayerAsTheyComeAndTurnUpOffTheFloorBeyond) {
+TEST_F(CreatureSessionTest, HuntSharksFaceThePlayerAsTheyComeAndTheWallInFrontTurnsThemAway) {
   startHunt();
   std::set<int> checked;
   for (int frame = 0; frame < 60 * 16 && checked.size() < 5; ++frame) {
@@ -63,12 +64,36 @@ TEST_F(CreatureSessionTest, HuntSharksFaceThePlayerAsTheyComeAndTurnUpOffTheFloo
         length += p[i].get<double>() * p[i].get<double>();
       }
       EXPECT_GT(dot / std::sqrt(length), 0.98) << "heading for the player";
-      // Past the player, the look-ahead meets the sea floor and the shark starts its turn up.
-      EXPECT_EQ(get(id, "SharkMoving", "hit")["name"], "Ground");
-      EXPECT_TRUE(get(id, "SharkMoving", "groundFound").get<bool>());
+      EXPECT_GT(p[2].get<double>(), 140.0) << "it comes from out in front";
+      EXPECT_LT(p[2].get<double>(), 260.0) << "near enough to see without the scope";
+      EXPECT_FALSE(get(id, "SharkMoving", "groundFound").get<bool>()) << "nothing to turn it yet";
     }
   }
   EXPECT_EQ(checked.size(), 5u);
+
+  // The first shark swims in until the unseen wall in front of the player turns it, and it turns
+  // well out of the player's reach.
+  const std::string first = "#" + std::to_string(*checked.rbegin());
+  const int seen = framesUntil([&] { return !get(first, "SharkMoving", "hit").is_null(); }, 60 * 20);
+  ASSERT_GT(seen, 0) << "its look-ahead met nothing";
+  EXPECT_EQ(get(first, "SharkMoving", "hit")["name"], "NearWall");
+  EXPECT_TRUE(get(first, "SharkMoving", "groundFound").get<bool>());
+  EXPECT_GT(get(first, "Transform", "position")[2].get<double>(), 100.0);
+}
+
+// A minute of play with nobody shooting, watched through the driver: the sharks swim free for much
+// of their time, turn at random now and then, stay in the water and out of the player's reach,
+// and one is always in view without the scope, big enough to see.
+TEST_F(CreatureSessionTest, HuntSharksSwimFreeInViewForAMinuteAndStayInTheWater) {
+  startHunt();
+  const SharkWatchFigures f = SharkWatch([&](const Value& c) { return ok(c); }).watch(60 * 60);
+  EXPECT_LT(f.obstacleShare(), 0.5) << "in obstacle turns";
+  EXPECT_GE(f.randomTurns, 5);
+  EXPECT_GT(f.nearest, 60.0) << "the player is not reached";
+  EXPECT_GT(f.lowestY, -22.0) << "above the sand";
+  EXPECT_LT(f.highestY, 160.0) << "under the surface";
+  EXPECT_GT(f.inViewShare(), 0.85);
+  EXPECT_GT(f.medianNearestInViewPixels(), 40.0) << "the nearest shark in view, nose to tail on a 1280 x 720 screen";
 }
 
 TEST_F(CreatureSessionTest, HuntThreeKillsSendAnAttackSharkThatStrikesAndBringsTheReviveOffer) {
