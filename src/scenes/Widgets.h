@@ -42,7 +42,7 @@ SceneObject& button(SceneObject& parent, const std::string& name, const std::str
                     Vec2 position, Vec2 size, Color color, std::function<void()> onClick);
 
 // The dim layer called `name` that keeps taps off whatever is behind a panel, stretched over
-// `parent`, with the panel's card of `cardSize` at its centre; answers the card.
+// `parent`, with the panel's solid card of `cardSize` at its centre; answers the card.
 Image& modal(SceneObject& parent, const std::string& name, Vec2 cardSize);
 // A card's title, centred `y` below its top edge.
 Text& title(SceneObject& card, const std::string& name, const std::string& text, float y);

@@ -123,6 +123,11 @@ class GameWindow : public ::testing::Test {
     }
   }
 
+  Json set(const std::string& object, const char* component, const char* field, const Json& value) {
+    return ok(Json{{"cmd", "set"}, {"object", object}, {"component", component}, {"field", field}, {"value", value}}
+                  .dump());
+  }
+
   TempDir temp;
   std::filesystem::path shots;
   std::unique_ptr<DriverProcess> driver;
@@ -163,6 +168,21 @@ void checkFollow(const Screenshot& shot, const Screenshot& start) {
   EXPECT_LT(share(shot, 1084, 181, 100, 9, knobHousing, 1), 0.05f);
   EXPECT_GT(share(shot, 560, 60, 160, 56, navy), 0.6f);
 }
+
+// How many pixels of the box (x, y from the top left) differ between two pictures by more than a
+// glance would miss.
+int changedPixels(const Screenshot& a, const Screenshot& b, int x, int y, int w, int h) {
+  int changed = 0;
+  for (int yy = std::max(y, 0); yy < std::min(y + h, a.height); ++yy)
+    for (int xx = std::max(x, 0); xx < std::min(x + w, a.width); ++xx) {
+      const Rgb p = pixelOf(a, xx, yy), q = pixelOf(b, xx, yy);
+      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
+    }
+  return changed;
+}
+
+// The card of the revive offer, inside its rounded corners.
+constexpr int kCardLeft = 380, kCardTop = 165, kCardWidth = 520, kCardHeight = 390;
 
 // The revive offer: a navy card in the middle with the orange continue control on it, the game
 // dimmed around it.
@@ -277,9 +297,67 @@ TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   checkFollow(shoot("3-bullet-follow"), start);
   stepUntil([&] { return ok(R"({"cmd":"time"})")["timeScale"].get<double>() == 1.0; }, 600);
 
+  // The offer comes up over play as it is: the cross hair up and a kill's text still showing.
+  set("shootText", "Object", "active", true);
+  set("shootText", "Text", "text", "Bullseye!");
+  step(1);
+  const Screenshot inPlay = shoot("4-before-the-offer");
   ok(R"({"cmd":"call","component":"GameUI","method":"ShowReviveOptions"})");
   step(5);
-  checkReviveOffer(shoot("4-revive-offer"), start);
+  const Screenshot offer = shoot("4-revive-offer");
+  checkReviveOffer(offer, start);
+  // Both were up in play: the gold text above the middle, the white cross hair at the centre.
+  EXPECT_GT(share(inPlay, 290, 155, 700, 70, gold, 1), 0.02f);
+  EXPECT_GT(share(inPlay, 610, 330, 60, 60, whiteGlyph, 1), 0.02f);
+  // Nothing of play shows on the card: without the text and the cross hair it looks the same.
+  set("shootText", "Object", "active", false);
+  set("Gun", "Gun", "Active", false);
+  step(1);
+  const Screenshot bare = shoot("4-revive-offer-over-nothing");
+  EXPECT_EQ(changedPixels(offer, bare, kCardLeft, kCardTop, kCardWidth, kCardHeight), 0);
+}
+
+// Twenty seconds into Hunt, the scope down: the sharks the driver says are in view show in the
+// picture where it says they are. Each is found by taking it away: the pixels round its place
+// change, while the rest of the picture stays as it was.
+TEST_F(GameWindow, HuntInPlayShowsTheNearestSharksWithoutTheScope) {
+  ok(R"({"cmd":"load","scene":1})");
+  ok(R"({"cmd":"step","seconds":20})");
+  const Screenshot play = shoot("5-hunt-in-play");
+  // The cross hair at the centre of the view.
+  EXPECT_GT(share(play, 610, 330, 60, 60, whiteGlyph, 1), 0.02f);
+
+  struct Seen {
+    std::string id;
+    int x = 0, y = 0;  // from the top left
+  };
+  std::vector<Seen> inView;
+  const Json sharks = ok(R"({"cmd":"find","tag":"Shark"})")["objects"];
+  for (const Json& shark : sharks) {
+    const std::string id = "#" + std::to_string(shark["id"].get<int>());
+    const Json o = ok(Json{{"cmd", "object"}, {"object", id}}.dump());
+    if (!o.contains("screen")) continue;
+    const int x = static_cast<int>(o["screen"][0].get<double>());
+    const int y = kHeight - static_cast<int>(o["screen"][1].get<double>());
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) inView.push_back({id, x, y});
+  }
+  ASSERT_GE(inView.size(), 2u) << "sharks in view without the scope";
+
+  for (const Seen& s : inView) set(s.id, "Object", "active", false);
+  step(1);
+  const Screenshot empty = shoot("5-hunt-in-play-sharks-taken-away");
+  constexpr int kReach = 45;  // pixels round a shark's centre that its body may cover
+  int found = 0, inBoxes = 0;
+  for (const Seen& s : inView) {
+    const int changed = changedPixels(play, empty, s.x - kReach, s.y - kReach, 2 * kReach, 2 * kReach);
+    SCOPED_TRACE(s.id + " at " + std::to_string(s.x) + "," + std::to_string(s.y) + ": " + std::to_string(changed));
+    inBoxes += changed;
+    // A shark a player sees without hunting for it: a body of some hundred pixels, not a speck.
+    found += changed >= 150 ? 1 : 0;
+  }
+  EXPECT_GE(found, 2) << "of " << inView.size() << " sharks in view";
+  const int all = changedPixels(play, empty, 0, 0, kWidth, kHeight);
+  EXPECT_LT(all - inBoxes, all / 5) << "the picture changed away from the sharks";
 }
 
 TEST_F(GameWindow, TheRealPointerAndKeysPressControlsAimAndFire) {

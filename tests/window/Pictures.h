@@ -56,6 +56,9 @@ inline bool knobHousing(Rgb c) { return c.r < 40 && c.g < 50 && c.b > 40 && c.b 
 // The warm orange of each panel's main action.
 inline bool orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 180 && c.b < 90; }
 inline bool red(Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
+// The gold of the shot text and the offer's headline.
+inline bool gold(Rgb c) { return c.r > 200 && c.g > 160 && c.b < 130; }
+inline bool whiteGlyph(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 // The brass of the cartridges.
 inline bool brass(Rgb c) { return c.r > 120 && c.r > c.g && c.g > c.b + 20; }
 
