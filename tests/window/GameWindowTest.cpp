@@ -344,7 +344,9 @@ TEST_F(GameWindow, HuntInPlayShowsTheNearestSharksWithoutTheScope) {
   ASSERT_GE(inView.size(), 2u) << "sharks in view without the scope";
 
   for (const Seen& s : inView) set(s.id, "Object", "active", false);
-  step(1);
+  // A frame in which next to no time passes: the fish, the light and the scenery stay where they
+  // were, so only the sharks taken away change the picture.
+  ok(R"({"cmd":"step","frames":1,"dt":0.0001})");
   const Screenshot empty = shoot("5-hunt-in-play-sharks-taken-away");
   constexpr int kReach = 45;  // pixels round a shark's centre that its body may cover
   int found = 0, inBoxes = 0;
