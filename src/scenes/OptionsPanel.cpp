@@ -10,32 +10,33 @@ namespace ds::scenes {
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr float kRowHeight = 74;
-constexpr float kFirstRow = -120;
+constexpr float kRowHeight = 66;
+constexpr float kFirstRow = -104;
 
 // The panel's captions, in the order of optionSpecs().
 constexpr const char* kCaptions[] = {"Look Sensitivity", "Invert Look", "Volume", "Fullscreen", "3D View Scale"};
 
-// One option's row: its caption on the left, then either - value + or one switch showing its value.
+// One option's row: its caption on the left, then either - value + or one switch showing its value,
+// at the right. A control's pivot is the point of it that sits at its anchor.
 Text& optionRow(SceneObject& card, OptionsMenu& menu, const OptionSpec& spec, const char* caption, float y) {
   const std::string name(spec.name);
-  SceneObject& row = control(card, name + "Row", {0.5f, 1.0f}, {0, y}, {600, 64});
-  Text& label = scenes::label(row, "Caption", caption, 28, {0.0f, 0.5f}, {150, 0}, {300, 60});
+  SceneObject& row = control(card, name + "Row", {0.5f, 1.0f}, {0, y}, {600, 60});
+  Text& label = scenes::label(row, "Caption", caption, 28, {0.0f, 0.5f}, {0, 0}, {320, 60});
   label.alignment = TextAlignment::MiddleLeft;
   OptionsMenu* owner = &menu;
   const bool isSwitch = spec.minimum == 0 && spec.maximum == 1;
   if (isSwitch) {
-    SceneObject& toggle = button(row, name + "Switch", "", {1.0f, 0.5f}, {-100, 0}, {180, 60}, look::kQuiet,
+    SceneObject& toggle = button(row, name + "Switch", "", {1.0f, 0.5f}, {0, 0}, {250, 56}, look::kQuiet,
                                  [owner, name] { owner->change(name, +1); });
-    Text& value = scenes::label(toggle, "Value", "", 28, kCentre, {0, 0}, {180, 60}, true);
+    Text& value = scenes::label(toggle, "Value", "", 28, kCentre, {0, 0}, {250, 56}, true);
     value.alignment = TextAlignment::MiddleCenter;
     return value;
   }
-  button(row, name + "Down", "-", {1.0f, 0.5f}, {-250, 0}, {60, 60}, look::kQuiet,
+  button(row, name + "Down", "-", {1.0f, 0.5f}, {-190, 0}, {60, 56}, look::kQuiet,
          [owner, name] { owner->change(name, -1); });
-  button(row, name + "Up", "+", {1.0f, 0.5f}, {-40, 0}, {60, 60}, look::kQuiet,
+  button(row, name + "Up", "+", {1.0f, 0.5f}, {0, 0}, {60, 56}, look::kQuiet,
          [owner, name] { owner->change(name, +1); });
-  Text& value = scenes::label(row, "Value", "", 28, {1.0f, 0.5f}, {-145, 0}, {140, 60}, true);
+  Text& value = scenes::label(row, "Value", "", 28, {1.0f, 0.5f}, {-60, 0}, {130, 60}, true);
   value.alignment = TextAlignment::MiddleCenter;
   return value;
 }
@@ -50,15 +51,15 @@ SceneObject& buildOptionsPanel(SceneObject& canvas) {
   OptionsMenu& menu = options.add<OptionsMenu>();
 
   const auto& specs = optionSpecs();
-  const float height = -kFirstRow + kRowHeight * static_cast<float>(specs.size()) + 110;
+  const float height = -kFirstRow + kRowHeight * static_cast<float>(specs.size()) + 130;
   SceneObject& card = panel(options, "Card", kCentre, {0, 0}, {660, height}).object();
-  Text& title = label(card, "Title", "Options", 46, {0.5f, 1.0f}, {0, -50}, {520, 64}, true);
+  Text& title = label(card, "Title", "Options", 46, {0.5f, 1.0f}, {0, -30}, {520, 64}, true);
   title.alignment = TextAlignment::MiddleCenter;
   for (size_t i = 0; i < specs.size(); ++i)
     menu.valueTexts.push_back(
         ref(optionRow(card, menu, specs[i], kCaptions[i], kFirstRow - kRowHeight * static_cast<float>(i))));
   OptionsMenu* owner = &menu;
-  button(card, "optionsDoneButton", "Done", {0.5f, 0.0f}, {0, 60}, {300, 72}, look::kAccent,
+  button(card, "optionsDoneButton", "Done", {0.5f, 0.0f}, {0, 34}, {300, 72}, look::kAccent,
          [owner] { owner->close(); });
   menu.refresh();
   options.setActive(false);
