@@ -121,8 +121,12 @@ TEST(DebianPackage, BuildsAndDependsOnRunTimeLibrariesOnly) {
   ASSERT_NE(at, std::string::npos) << info.out;
   const std::string depends = info.out.substr(at, info.out.find('\n', at) - at);
   std::printf("%s\n", depends.c_str());
-  for (const char* library : {"libsdl2-2.0-0", "libbullet", "libopenal1", "libsqlite3-0", "fonts-dejavu-core"})
+  for (const char* library : {"libbullet", "libopenal1", "libsqlite3-0", "fonts-dejavu-core"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from " << depends;
+#ifdef DS_PACKAGE_HAS_WINDOW
+  for (const char* library : {"libsdl2-2.0-0", "libepoxy0"})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from " << depends;
+#endif
   EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
   const Ran files = run("dpkg-deb -c " + quoted(deb));
   EXPECT_NE(files.out.find("./usr/bin/deepscope"), std::string::npos) << files.out;
