@@ -49,6 +49,24 @@ TEST_F(OptionsPanel, OpensOverThePausePanelInBothModesAndClosesBackToIt) {
   }
 }
 
+TEST_F(OptionsPanel, TheMenuOpensThemTooAndBackFromThemReturnsToTheMenuNotItsExitPanel) {
+  ok(R"({"cmd":"load","scene":0})");
+  step(5);
+  tap("optionsButton");
+  EXPECT_TRUE(shown("optionsPanel"));
+  EXPECT_FALSE(shown("titleBubbles"));
+  tap("volumeDown");
+  EXPECT_EQ(option("volume"), 90);
+  ok(R"({"cmd":"back"})");
+  step(1);
+  EXPECT_FALSE(shown("optionsPanel"));
+  EXPECT_TRUE(shown("titleBubbles"));
+  EXPECT_FALSE(shown("exitPanel"));
+  ok(R"({"cmd":"back"})");  // from the bare menu Back asks about leaving, as before
+  step(1);
+  EXPECT_TRUE(shown("exitPanel"));
+}
+
 TEST_F(OptionsPanel, ItsControlsStepTheOptionsStoreThemAndReachTheLookAndTheSound) {
   startHunt();
   step(5);
