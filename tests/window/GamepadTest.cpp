@@ -44,7 +44,7 @@ class Gamepad : public ::testing::Test {
     pad.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     pad.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     pad.name = "deepscope test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    index = SDL_JoystickAttachVirtualEx(&pad);
     ASSERT_GE(index, 0) << SDL_GetError();
     joystick = SDL_JoystickOpen(index);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
@@ -54,7 +54,7 @@ class Gamepad : public ::testing::Test {
 
   void TearDown() override {
     if (joystick) SDL_JoystickClose(joystick);
-    SDL_JoystickDetachVirtual(0);
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
   }
 
   Value ok(const Value& command) {
@@ -80,6 +80,7 @@ class Gamepad : public ::testing::Test {
   std::unique_ptr<app::Game> game;
   std::unique_ptr<app::Driver> driver;
   SDL_Joystick* joystick = nullptr;
+  int index = -1;
 };
 
 TEST_F(Gamepad, AimsFiresZoomsAndIsBackThenPressesThePausePanelsControls) {
@@ -152,7 +153,8 @@ TEST_F(Gamepad, UnpluggingThePadWhileItAimsStopsTheAim) {
   step(5);
   SDL_JoystickClose(joystick);
   joystick = nullptr;
-  ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+  index = -1;
   step(40);
   EXPECT_EQ(ok({{"cmd", "gamepad"}})["pads"], 0);
   const double yaw = get("Player", "FPSController", "rotationX").get<double>();
