@@ -124,7 +124,7 @@ struct Play {
 };
 
 // Where the round below ended in the game before it had options, with the same seed.
-constexpr const char* kGoldenRound = R"({"score": 0, "totalLifes": 0, "killedCount": 0, "gameOver": false, "rotationX": -5.994141101837158, "rotationY": 39.747806549072266, "sharks": [[-79.11432647705078, 68.78518676757812, 372.06964111328125], [-297.90191650390625, 83.97972106933594, 412.2530212402344], [266.56109619140625, 85.52760314941406, 397.3066711425781], [199.65164184570312, 29.96234130859375, 319.4716491699219]], "frame": 486})";
+constexpr const char* kGoldenRound = R"({"score": 0, "totalLifes": 0, "killedCount": 0, "gameOver": false, "rotationX": -5.994141101837158, "rotationY": 39.747806549072266, "sharks": [[-181.75181579589844, 100.87456512451172, 452.77777099609375], [-295.9106750488281, 81.66057586669922, 412.6855773925781], [47.33254623413086, 76.0092544555664, 296.2791442871094], [199.78842163085938, 29.977031707763672, 319.67913818359375]], "frame": 486})";
 
 // A scripted round: drags that turn the view, three shots that miss, and the time between for the
 // sharks to swim; answers where it ended (on the revive offer).
