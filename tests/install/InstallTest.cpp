@@ -58,7 +58,8 @@ TEST_F(Installed, EverythingLandsInItsUsualPlaceUnderThePrefix) {
   const std::string id = DS_PACKAGE_ID;
   for (const fs::path& file : {p / "bin/deepscope", p / "share/applications" / (id + ".desktop"),
                                p / "share/metainfo" / (id + ".metainfo.xml"),
-                               p / "share/deepscope/assets/sounds/kill.wav"})
+                               p / "share/deepscope/assets/sounds/kill.wav",
+                               p / "share/deepscope/assets/video/default-promo.mp4"})
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string s = std::to_string(size);
