@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/TapCheck.h"
 #include "platform/ui/UiTree.h"
 
@@ -61,6 +62,9 @@ constexpr float kTriggerDown = 0.5f;  // a trigger presses past this and lets go
 constexpr float kTriggerUp = 0.3f;
 constexpr float kFlick = 0.6f;        // the left stick moves the focus past this tilt
 constexpr float kFocusGrow = 1.1f;
+// The focused control's colour is lit until its brightest channel comes near this (a dark control
+// lights up most), and at least by a quarter.
+constexpr float kFocusLight = 0.8f;
 
 }  // namespace
 
@@ -198,11 +202,22 @@ bool DesktopInput::moveFocus(Move move) {
 }
 
 void DesktopInput::setFocus(SceneObject* control) {
-  if (SceneObject* old = focus_.get()) old->transform().setLocalScale(focusScale_);
+  if (SceneObject* old = focus_.get()) {
+    old->transform().setLocalScale(focusScale_);
+    if (Button* button = old->get<Button>()) button->normalColor = focusColor_;
+  }
   focus_ = control ? ref(*control) : Ref<SceneObject>();
   if (!control) return;
   focusScale_ = control->transform().localScale();
   control->transform().setLocalScale(focusScale_ * kFocusGrow);
+  // Lit up as well as larger, so that even a small control reads as the focused one.
+  if (Button* button = control->get<Button>()) {
+    focusColor_ = button->normalColor;
+    const Graphic* graphic = button->target();
+    const Color shown = graphic ? modulate(graphic->color, focusColor_) : focusColor_;
+    const float light = std::clamp(kFocusLight / std::max({shown.r, shown.g, shown.b, 0.01f}), 1.25f, 3.0f);
+    button->normalColor = Color{focusColor_.r * light, focusColor_.g * light, focusColor_.b * light, focusColor_.a};
+  }
 }
 
 void DesktopInput::pressFocused() {

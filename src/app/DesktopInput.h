@@ -17,7 +17,7 @@
 //   shoulders        one zoom step out / in         the focused one, East is Back
 //   Start            the Back key                   Start is the Back key
 //
-// The focused control shows a little larger. While the left button is held to aim in play the
+// The focused control shows a little larger and lighter. While the left button is held to aim in play the
 // cursor is hidden and the mouse is kept by the window; everywhere else it shows and is free.
 //
 // The window's focus and minimize become the application's focus and pause notifications, and
@@ -100,6 +100,7 @@ class DesktopInput {
   bool stickFlicked_ = false;   // the left stick moved the focus and has not come back yet
   Ref<SceneObject> focus_;
   Vec3 focusScale_{1.0f};       // the focused control's own scale, given back when it loses focus
+  Color focusColor_{1.0f, 1.0f, 1.0f, 1.0f};  // and its button's own colour
 };
 
 }  // namespace ds::app

@@ -267,17 +267,30 @@ TEST_F(DesktopInputTest, OutOfPlayThePadMovesAFocusBetweenControlsAndPressesIt) 
   addControl(panel, "top", {0.5f, 0.5f}, {0, 200}, top);
   addControl(panel, "middle", {0.5f, 0.5f}, {0, 0}, middle);
   addControl(panel, "bottom", {0.5f, 0.5f}, {0, -200}, bottom);
+  const Color navy{0.1f, 0.2f, 0.4f, 0.8f};
+  world.find("top")->get<Image>()->color = navy;
   frames(1);
   ASSERT_FALSE(desktop->inPlay());
+  // How the control shows: its colour under its button's tint.
+  const auto shown = [&](const char* name) {
+    SceneObject* o = world.find(name);
+    return modulate(o->get<Image>()->color, o->get<Button>()->tint());
+  };
 
   send({padButton(B::South)});  // the first press only shows where the focus is: the top control
   ASSERT_NE(desktop->focused(), nullptr);
   EXPECT_EQ(desktop->focused()->name(), "top");
   EXPECT_FLOAT_EQ(desktop->focused()->transform().localScale().x, 1.1f);
+  // A dark control lights up, in its own hue and opacity; a white one still by a quarter.
+  EXPECT_FLOAT_EQ(shown("top").b, 0.8f);
+  EXPECT_FLOAT_EQ(shown("top").r, 0.2f);
+  EXPECT_FLOAT_EQ(shown("top").a, 0.8f);
   EXPECT_EQ(top, 0);
   send({padButton(B::DpadDown), padButton(B::DpadDown)});
   EXPECT_EQ(desktop->focused()->name(), "bottom");
-  EXPECT_FLOAT_EQ(world.find("top")->transform().localScale().x, 1.0f);  // its own size again
+  EXPECT_FLOAT_EQ(world.find("top")->transform().localScale().x, 1.0f);  // its own size and colour again
+  EXPECT_EQ(shown("top"), navy);
+  EXPECT_FLOAT_EQ(shown("bottom").g, 1.25f);
   send({padButton(B::DpadDown)});  // nothing further down: the focus stays
   EXPECT_EQ(desktop->focused()->name(), "bottom");
   send({padAxis(PadAxis::LeftY, 0.9f)});  // a flick of the left stick up

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>  // Required for: std::getenv()
 #include <memory>
 #include <string>
 
@@ -65,6 +66,11 @@ class Gamepad : public ::testing::Test {
   void step(int frames) { ok({{"cmd", "step"}, {"frames", frames}}); }
   Value get(const char* object, const char* component, const char* field) {
     return ok({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
+  }
+  // With DS_WINDOW_SHOTS set, keeps the window's last frame there as `name`.png to look at.
+  void keepPicture(const std::string& name) {
+    const char* folder = std::getenv("DS_WINDOW_SHOTS");
+    if (folder && *folder) ok({{"cmd", "screenshot"}, {"path", std::string(folder) + "/" + name + ".png"}});
   }
   bool shown(const char* name) { return ok({{"cmd", "object"}, {"object", name}})["activeInHierarchy"].get<bool>(); }
   // A button pressed and let go over two frames, as a thumb does.
@@ -143,6 +149,64 @@ TEST_F(Gamepad, AimsFiresZoomsAndIsBackThenPressesThePausePanelsControls) {
   press(SDL_CONTROLLER_BUTTON_B);  // East is Back in a panel: back to the pause panel
   EXPECT_TRUE(shown("pausePanel"));
   EXPECT_FALSE(shown("optionsPanel"));
+}
+
+// The menu has no fire control: the pad moves a focus over its controls from the start and South
+// presses the focused one, as a finger would.
+TEST_F(Gamepad, FocusesAndPressesTheMenusControls) {
+  ok({{"cmd", "load"}, {"scene", 0}});
+  step(30);
+  EXPECT_FALSE(ok({{"cmd", "gamepad"}})["inPlay"].get<bool>());
+  const auto focus = [&] { return ok({{"cmd", "gamepad"}})["focus"]; };
+  EXPECT_TRUE(focus().is_null());
+
+  // The first move shows the focus on the topmost control; the cross moves it to the nearest
+  // control that way.
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focus(), "coinsButton");
+  press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  EXPECT_EQ(focus(), "HuntButton");
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focus(), "SurviveButton");
+  press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(focus(), "HuntButton");
+  // The left stick flicks it too, once per tilt.
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // SDL's down is positive
+  step(2);
+  EXPECT_EQ(focus(), "SurviveButton");
+  step(10);
+  EXPECT_EQ(focus(), "SurviveButton");
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  step(2);
+  press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  EXPECT_EQ(focus(), "optionsButton");
+  keepPicture("pad-menu-focus");
+
+  // South presses it: the options open over the menu, and their controls take the focus.
+  press(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(shown("optionsPanel"));
+  EXPECT_FALSE(shown("titleBubbles"));
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focus(), "lookSensitivityDown");
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focus(), "volumeDown");
+  press(SDL_CONTROLLER_BUTTON_A);
+  keepPicture("pad-options-focus");
+  EXPECT_EQ(ok({{"cmd", "options"}})["options"]["volume"]["value"], 90);
+  // East is Back: the menu again, not its exit panel.
+  press(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(shown("optionsPanel"));
+  EXPECT_TRUE(shown("titleBubbles"));
+  EXPECT_FALSE(shown("exitPanel"));
+
+  // A mode control pressed with South starts that mode as a tap does.
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focus(), "coinsButton");
+  press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  ASSERT_EQ(focus(), "HuntButton");
+  press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(ok({{"cmd", "prefs"}, {"key", "HuntKey"}})["value"], 1);
+  EXPECT_FALSE(shown("titleBubbles"));  // the intro clip plays on a clear screen
 }
 
 TEST_F(Gamepad, UnpluggingThePadWhileItAimsStopsTheAim) {
