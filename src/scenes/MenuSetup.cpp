@@ -382,7 +382,12 @@ void buildMenuScene(Scene& scene) {
   buildExitPanel(m);
   // The options open over the menu's front layer, which comes back when they close.
   SceneObject& options = buildOptionsPanel(canvas);
-  optionsButton(front, "optionsButton", options, front, {0, 0}, {320, 74}, {190, 76});
+  SceneObject& gear = roundControl(front, "optionsButton", {0, 0}, {320, 64}, gearTexture(),
+                                   [&ui, open = opensOptions(options, front)] {
+                                     ui.makeButtonClickSound();
+                                     open();
+                                   });
+  captionUnder(gear, "Options");
   ui.optionsPanel = ref(options);
 }
 

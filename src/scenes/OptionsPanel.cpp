@@ -10,8 +10,8 @@ namespace ds::scenes {
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr float kRowHeight = 66;
-constexpr float kFirstRow = -104;
+constexpr float kRowHeight = 62;
+constexpr float kFirstRow = -96;
 
 // The panel's captions, in the order of optionSpecs().
 constexpr const char* kCaptions[] = {"Look Sensitivity", "Invert Look", "Volume", "Fullscreen", "3D View Scale"};
@@ -26,15 +26,15 @@ Text& optionRow(SceneObject& card, OptionsMenu& menu, const OptionSpec& spec, co
   OptionsMenu* owner = &menu;
   const bool isSwitch = spec.minimum == 0 && spec.maximum == 1;
   if (isSwitch) {
-    SceneObject& toggle = button(row, name + "Switch", "", {1.0f, 0.5f}, {0, 0}, {250, 56}, look::kQuiet,
+    SceneObject& toggle = button(row, name + "Switch", "", {1.0f, 0.5f}, {0, 0}, {250, 54}, look::kQuiet,
                                  [owner, name] { owner->change(name, +1); });
-    Text& value = scenes::label(toggle, "Value", "", 28, kCentre, {0, 0}, {250, 56}, true);
+    Text& value = scenes::label(toggle, "Value", "", 28, kCentre, {0, 0}, {250, 54}, true);
     value.alignment = TextAlignment::MiddleCenter;
     return value;
   }
-  button(row, name + "Down", "-", {1.0f, 0.5f}, {-190, 0}, {60, 56}, look::kQuiet,
+  button(row, name + "Down", "-", {1.0f, 0.5f}, {-190, 0}, {60, 54}, look::kQuiet,
          [owner, name] { owner->change(name, -1); });
-  button(row, name + "Up", "+", {1.0f, 0.5f}, {0, 0}, {60, 56}, look::kQuiet,
+  button(row, name + "Up", "+", {1.0f, 0.5f}, {0, 0}, {60, 54}, look::kQuiet,
          [owner, name] { owner->change(name, +1); });
   Text& value = scenes::label(row, "Value", "", 28, {1.0f, 0.5f}, {-60, 0}, {130, 60}, true);
   value.alignment = TextAlignment::MiddleCenter;
@@ -51,28 +51,33 @@ SceneObject& buildOptionsPanel(SceneObject& canvas) {
   OptionsMenu& menu = options.add<OptionsMenu>();
 
   const auto& specs = optionSpecs();
-  const float height = -kFirstRow + kRowHeight * static_cast<float>(specs.size()) + 130;
-  SceneObject& card = panel(options, "Card", kCentre, {0, 0}, {660, height}).object();
-  Text& title = label(card, "Title", "Options", 46, {0.5f, 1.0f}, {0, -30}, {520, 64}, true);
+  const float height = -kFirstRow + kRowHeight * static_cast<float>(specs.size()) + 112;
+  // A little below the middle, clear of the score at the top of a game scene.
+  SceneObject& card = panel(options, "Card", kCentre, {0, -30}, {660, height}).object();
+  Text& title = label(card, "Title", "Options", 46, {0.5f, 1.0f}, {0, -24}, {520, 64}, true);
   title.alignment = TextAlignment::MiddleCenter;
   for (size_t i = 0; i < specs.size(); ++i)
     menu.valueTexts.push_back(
         ref(optionRow(card, menu, specs[i], kCaptions[i], kFirstRow - kRowHeight * static_cast<float>(i))));
   OptionsMenu* owner = &menu;
-  button(card, "optionsDoneButton", "Done", {0.5f, 0.0f}, {0, 34}, {300, 72}, look::kAccent,
+  button(card, "optionsDoneButton", "Done", {0.5f, 0.0f}, {0, 28}, {300, 64}, look::kAccent,
          [owner] { owner->close(); });
   menu.refresh();
   options.setActive(false);
   return options;
 }
 
-SceneObject& optionsButton(SceneObject& parent, const std::string& name, SceneObject& optionsPanel, SceneObject& from,
-                           Vec2 anchor, Vec2 position, Vec2 size) {
+std::function<void()> opensOptions(SceneObject& optionsPanel, SceneObject& from) {
   Ref<OptionsMenu> menu = ref(optionsPanel.get<OptionsMenu>());
   Ref<SceneObject> back = ref(from);
-  return button(parent, name, "Options", anchor, position, size, look::kQuiet, [menu, back] {
+  return [menu, back] {
     if (OptionsMenu* m = menu.get()) m->open(back.get());
-  });
+  };
+}
+
+SceneObject& optionsButton(SceneObject& parent, const std::string& name, SceneObject& optionsPanel, SceneObject& from,
+                           Vec2 anchor, Vec2 position, Vec2 size) {
+  return button(parent, name, "Options", anchor, position, size, look::kQuiet, opensOptions(optionsPanel, from));
 }
 
 }  // namespace ds::scenes
