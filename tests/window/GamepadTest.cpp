@@ -1,41 +1,18 @@
 // A game pad plays the game: SDL's virtual joystick stands in for a real pad (no device needed),
 // reported as a game controller through SDL's mapping layer and plugged in while the game runs.
-// The game runs in its real window on this process's own Xvfb, driven through the driver's
-// commands, which pump the window's events before every frame as play does.
+// The game runs in its real window (GameInWindow).
 #include <SDL.h>
-#include <gtest/gtest.h>
 
-#include <cstdlib>  // Required for: std::getenv()
-#include <memory>
-#include <string>
-
-#include "app/Desktop.h"
-#include "app/Driver.h"
-#include "app/Game.h"
-#include "support/TempDir.h"
-#include "window/Xvfb.h"
+#include "window/GameInWindow.h"
 
 namespace ds::test {
 namespace {
 
-class Gamepad : public ::testing::Test {
+class Gamepad : public GameInWindow {
  protected:
   void SetUp() override {
-    Xvfb& x = Xvfb::shared();
-    ASSERT_TRUE(x.use()) << "no X server for the window: " << x.error();
-    app::Options o;
-    o.dataDir = dir.path();
-    o.seed = 3;
-    o.driver = true;
-    o.window = true;
-    std::string error;
-    desktop = app::Desktop::open(o, error);
-    ASSERT_TRUE(desktop) << error;
-    game = std::make_unique<app::Game>(o);
-    driver = std::make_unique<app::Driver>(*game);
-    ASSERT_TRUE(desktop->attach(*game, error)) << error;
-    desktop->addDriverCommands(*driver);
-
+    GameInWindow::SetUp();
+    if (HasFatalFailure()) return;
     // A pad with every button and axis a game controller has, plugged in now.
     SDL_VirtualJoystickDesc pad{};
     pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -58,21 +35,6 @@ class Gamepad : public ::testing::Test {
     if (index >= 0) SDL_JoystickDetachVirtual(index);
   }
 
-  Value ok(const Value& command) {
-    Value answer = Value::parse(driver->handle(command.dump()));
-    EXPECT_TRUE(answer.value("ok", false)) << command.dump() << " -> " << answer.dump();
-    return answer;
-  }
-  void step(int frames) { ok({{"cmd", "step"}, {"frames", frames}}); }
-  Value get(const char* object, const char* component, const char* field) {
-    return ok({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
-  }
-  // With DS_WINDOW_SHOTS set, keeps the window's last frame there as `name`.png to look at.
-  void keepPicture(const std::string& name) {
-    const char* folder = std::getenv("DS_WINDOW_SHOTS");
-    if (folder && *folder) ok({{"cmd", "screenshot"}, {"path", std::string(folder) + "/" + name + ".png"}});
-  }
-  bool shown(const char* name) { return ok({{"cmd", "object"}, {"object", name}})["activeInHierarchy"].get<bool>(); }
   // A button pressed and let go over two frames, as a thumb does.
   void press(SDL_GameControllerButton button) {
     SDL_JoystickSetVirtualButton(joystick, button, 1);
@@ -81,10 +43,6 @@ class Gamepad : public ::testing::Test {
     step(1);
   }
 
-  TempDir dir;
-  std::unique_ptr<app::Desktop> desktop;
-  std::unique_ptr<app::Game> game;
-  std::unique_ptr<app::Driver> driver;
   SDL_Joystick* joystick = nullptr;
   int index = -1;
 };
