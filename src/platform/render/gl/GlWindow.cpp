@@ -202,8 +202,17 @@ int GlWindow::height() const {
 
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+// Leaving full screen gives the window back the size and place it had before: a window manager
+// does that by itself, but without one (a bare X server) the window would keep the display's size.
 void GlWindow::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (on == fullscreen_) return;
+  if (on) {
+    SDL_GetWindowSize(window_, &windowed_[0], &windowed_[1]);
+    SDL_GetWindowPosition(window_, &windowed_[2], &windowed_[3]);
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  if (!on && windowed_[0] > 0 && windowed_[1] > 0) place(windowed_[0], windowed_[1], windowed_[2], windowed_[3]);
 }
 
 int GlWindow::refreshRate() const {

@@ -41,6 +41,7 @@ class GlWindow {
   int height() const;
   // Shows what was drawn since the last swap.
   void swap();
+  // Full screen on the window's display, or back to the size and place the window had before.
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
@@ -87,6 +88,7 @@ class GlWindow {
   bool padsReady_ = false;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  int windowed_[4] = {0, 0, 0, 0};  // size and place before full screen: width, height, x, y
   bool vsync_ = false;
   bool depthBuffer_ = false;
 };
