@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/DesktopServices.h"
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "app/WindowPlacement.h"
+#include "frontend/GameOptions.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
 
@@ -57,6 +62,13 @@ bool Desktop::attach(Game& game, std::string& error) {
   }
   input_ = std::make_unique<DesktopInput>(world, game.input());
   if (!game.options().driver) world.addSystem(std::make_unique<DesktopApplicationServices>(world));
+  // A mapping file in the data folder teaches the game pads that SDL's own database lacks.
+  const std::filesystem::path mappings = game.options().dataDir / "gamecontrollerdb.txt";
+  std::error_code ignored;
+  if (std::filesystem::exists(mappings, ignored) && window_->addPadMappings(mappings.string()) < 0)
+    game.log().engine("desktop: cannot read the game pad mappings in " + mappings.string());
+  if (!game.options().driver) restorePlacement();
+  applyOptions();
   return true;
 }
 
@@ -64,7 +76,64 @@ void Desktop::pump() {
   events_.clear();
   window_->poll(events_);
   for (const WindowEvent& e : events_)
-    if (input_->handle(e) == DesktopInput::Request::ToggleFullscreen) window_->toggleFullscreen();
+    if (input_->handle(e) == DesktopInput::Request::ToggleFullscreen) {
+      // F11 changes the option, as the options panel does; the window follows below.
+      if (GameOptions* options = GameOptions::of(game_->world()))
+        options->set(Option::Fullscreen, window_->fullscreen() ? 0 : 1);
+      else
+        window_->toggleFullscreen();
+    }
+  applyOptions();
+  applyCursor();
+}
+
+void Desktop::applyOptions() {
+  const GameOptions* options = GameOptions::of(game_->world());
+  if (!options || options->revision() == appliedOptions_) return;
+  appliedOptions_ = options->revision();
+  const bool fullscreen = options->get(Option::Fullscreen) != 0;
+  if (fullscreen != window_->fullscreen()) window_->setFullscreen(fullscreen);
+  // The command line's exact share holds until the player picks another.
+  const float flag = game_->options().renderScale;
+  renderer_->options().sceneScale = options->overridden(Option::RenderScale) && flag > 0 ? flag : options->renderScale();
+}
+
+void Desktop::applyCursor() {
+  const bool hide = input_->aiming();
+  if (hide == cursorHidden_) return;
+  cursorHidden_ = hide;
+  window_->setCursorVisible(!hide);
+  window_->setMouseCapture(hide);
+}
+
+// The remembered size holds unless the command line gave one; the place only while it is still
+// on a display (a monitor may have gone since).
+void Desktop::restorePlacement() {
+  const std::optional<WindowPlacement> p = readPlacement(game_->prefs(), game_->log());
+  if (!p || window_->fullscreen()) return;
+  int width = 0, height = 0;
+  window_->size(width, height);
+  if (!game_->options().sizeGiven) {
+    width = p->width;
+    height = p->height;
+  }
+  int x = 0, y = 0;
+  window_->position(x, y);
+  if (window_->onSomeDisplay(p->x, p->y, width, height)) {
+    x = p->x;
+    y = p->y;
+  }
+  window_->place(width, height, x, y);
+}
+
+// A full screen says nothing about the window's own size: the last windowed placement stays.
+void Desktop::rememberPlacement() {
+  if (window_->fullscreen()) return;
+  WindowPlacement p;
+  window_->size(p.width, p.height);
+  window_->position(p.x, p.y);
+  writePlacement(game_->prefs(), p);
+  game_->prefs().flush();
 }
 
 int Desktop::run() {
@@ -100,6 +169,7 @@ int Desktop::run() {
       else deadline = after;  // behind: start counting again rather than rushing to catch up
     }
   }
+  rememberPlacement();
   return 0;
 }
 
@@ -126,7 +196,18 @@ void Desktop::addDriverCommands(Driver& driver) {
                  {"xid", window_->nativeId()},
                  {"fullscreen", window_->fullscreen()},
                  {"vsync", window_->vsync()},
-                 {"renderer", window_->glRenderer()}};
+                 {"renderer", window_->glRenderer()},
+                 {"sceneScale", renderer_->options().sceneScale},
+                 {"cursorHidden", cursorHidden_}};
+  });
+
+  // The game pads and where their focus is.
+  driver.add("gamepad", [this](const Value&) {
+    const SceneObject* focus = input_->focused();
+    return Value{{"pads", input_->pads()},
+                 {"windowPads", window_->padCount()},
+                 {"inPlay", input_->inPlay()},
+                 {"focus", focus ? Value(focus->name()) : Value()}};
   });
 }
 

@@ -4,6 +4,7 @@
 // screenshots of real frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class Desktop {
   // Hands the window's events since the last call to the game (applied by the next frame).
   void pump();
   // Loads the options' scene and plays frames until the game or the window asks to quit; answers
-  // the process's exit status.
+  // the process's exit status. The window's placement is remembered for the next run.
   int run();
   // The driver's commands that need the window (screenshot, window), and window events before
   // every stepped frame.
@@ -47,6 +48,12 @@ class Desktop {
 
  private:
   Desktop() = default;
+  // The window follows the player's options (fullscreen, the 3D view's scale) whenever they change.
+  void applyOptions();
+  // The cursor hides, and the window keeps the mouse, while the left button aims in play.
+  void applyCursor();
+  void restorePlacement();
+  void rememberPlacement();
 
   Game* game_ = nullptr;
   std::unique_ptr<GlWindow> window_;
@@ -54,6 +61,8 @@ class Desktop {
   std::unique_ptr<DesktopInput> input_;
   std::vector<WindowEvent> events_;
   bool pausedFrameDone_ = false;
+  uint64_t appliedOptions_ = 0;
+  bool cursorHidden_ = false;
 };
 
 }  // namespace ds::app

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/Game.h"
+#include "app/AppCommands.h"
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
 #include "platform/core/SceneObject.h"
@@ -169,7 +170,10 @@ std::string setField(SceneObject& o, const std::string& className, const std::st
 
 }  // namespace
 
-Driver::Driver(Game& game) : game_(game) { addCoreCommands(); }
+Driver::Driver(Game& game) : game_(game) {
+  addCoreCommands();
+  addAppCommands(*this);
+}
 
 void Driver::stepWorld(double dt) {
   if (beforeStep_) beforeStep_();

@@ -1,8 +1,10 @@
 #include "app/Game.h"
 
+#include <cmath>    // Required for: std::lround()
 #include <cstdlib>  // Required for: std::getenv()
 
 #include "BuildConfig.h"
+#include "frontend/GameOptions.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/media/DiskJobs.h"
 #include "platform/media/UrlOpener.h"
@@ -58,6 +60,11 @@ Game::Game(const Options& options) : options_(options) {
   // (see Desktop::attach).
   world_->addSystem(std::make_unique<RecordingAdMuteSwitch>());
   if (options_.headless || options_.driver) world_->addSystem(std::make_unique<RecordingApplicationServices>(*world_));
+  // The player's options; what the command line says holds for this run only.
+  GameOptions& playerOptions = world_->addSystem(std::make_unique<GameOptions>(prefs_.get(), &log_));
+  if (options_.fullscreen) playerOptions.overrideForRun(Option::Fullscreen, 1);
+  if (options_.renderScale > 0)
+    playerOptions.overrideForRun(Option::RenderScale, static_cast<int>(std::lround(options_.renderScale * 100)));
 }
 
 Game::~Game() {

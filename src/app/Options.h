@@ -21,6 +21,7 @@ struct Options {
   int scene = 0;                  // the scene the run opens with
   int width = 1280;               // the screen, in pixels
   int height = 720;
+  bool sizeGiven = false;         // --size was given: the window does not take its remembered size
   std::filesystem::path dataDir;  // empty: the user's persistent data folder
   std::string contentUrl;         // empty: the configured promotion server
 };

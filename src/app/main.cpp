@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", options.frames, "Headless: frames to run")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", options.scene, "Build index of the first scene (0 menu, 1 Hunt, 2 Survive)")
       ->check(CLI::Range(0, 2));
-  cli.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT");
+  CLI::Option* sizeOption = cli.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT (the window: its size from the last run)");
   cli.add_option("--data-dir", dataDir, "Folder for the settings store and caches");
   cli.add_option("--content", options.contentUrl,
                  "Base address of the promotion server (https, or http on this machine), e.g. the local "
@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     std::cerr << "deepscope: --size wants WIDTHxHEIGHT, for example 1280x720\n";
     return 2;
   }
+  options.sizeGiven = sizeOption->count() > 0;
   options.dataDir = dataDir;
 
   if (options.driver) {

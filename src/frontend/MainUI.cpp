@@ -46,7 +46,8 @@ void MainUI::onStart() {
 
 void MainUI::onFrame() {
   const Input* input = world().system<Input>();
-  if (input && input->backPressed() && !loading) handleBack();
+  // The options panel handles its own Back, returning to the menu.
+  if (input && input->backPressed() && !loading && !activeInHierarchy(optionsPanel)) handleBack();
 }
 
 // The innermost open panel closes first; the exit panel opens only from the bare menu.
@@ -169,6 +170,7 @@ void MainUI::visit(FieldVisitor& v) {
   v.field("soundButtonImage", soundButtonImage);
   v.field("gameAudioSources", gameAudioSources);
   v.field("exitPanel", exitPanel);
+  v.field("optionsPanel", optionsPanel);
   v.field("PurchasePanel", PurchasePanel);
   v.field("errorPanel", errorPanel);
   v.field("morebuttonClicked", morebuttonClicked);

@@ -26,6 +26,7 @@ class MainUI : public Component {
   Ref<Image> soundButtonImage;                  // its alpha shows the sound setting
   std::vector<Ref<AudioSource>> gameAudioSources;  // muted and unmuted by the sound toggle
   Ref<SceneObject> exitPanel;
+  Ref<SceneObject> optionsPanel;                // closes itself on Back (OptionsMenu)
   Ref<SceneObject> PurchasePanel;               // the power-gun panel
   Ref<SceneObject> errorPanel;
   bool morebuttonClicked = false;               // the next Back press only clears it

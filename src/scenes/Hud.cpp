@@ -1,6 +1,7 @@
 // The heads-up display of a game scene and the components that keep the game's state: the score
 // and its "+5" pop-up, the three cartridges, the shot text, the pause control, and the panels that
-// interrupt play (pause, help, the revive offer, the rewarded life, game over, rate us).
+// interrupt play (pause with its options, help, the revive offer, the rewarded life, game over, rate
+// us).
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "promotion/StreamVideo.h"
 #include "scenes/Assets.h"
 #include "scenes/HudArt.h"
+#include "scenes/OptionsPanel.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Widgets.h"
 #include "state/GameManager.h"
@@ -126,22 +128,27 @@ void buildPauseButton(Hud& h) {
 
 void buildPausePanel(Hud& h) {
   GameManager& manager = h.manager;
-  Image& card = modal(h.canvas, "pausePanel", {520, 456});
+  Image& card = modal(h.canvas, "pausePanel", {520, 512});
+  // A little below the middle, clear of the score at the top.
+  card.object().get<RectTransform>()->anchoredPosition = {0, -30};
   SceneObject& pausePanel = *card.object().parent();
   title(card.object(), "Title", "Paused", -28);
-  button(card.object(), "resumeButton", "Resume", {0.5f, 1.0f}, {0, -108}, {360, 76}, look::kAccent,
+  button(card.object(), "resumeButton", "Resume", {0.5f, 1.0f}, {0, -100}, {360, 76}, look::kAccent,
          [&manager, &pausePanel] {
            pausePanel.setActive(false);
            manager.resumeButtonĆlicked();
          });
-  button(card.object(), "restartButton", "Restart", {0.5f, 1.0f}, {0, -196}, {360, 70}, look::kQuiet,
+  button(card.object(), "restartButton", "Restart", {0.5f, 1.0f}, {0, -188}, {360, 66}, look::kQuiet,
          [&manager] { manager.restartButtonClicked(); });
-  button(card.object(), "helpButton", "How to Play", {0.5f, 1.0f}, {0, -280}, {360, 70}, look::kQuiet,
+  button(card.object(), "helpButton", "How to Play", {0.5f, 1.0f}, {0, -266}, {360, 66}, look::kQuiet,
          [&manager, &pausePanel] {
            pausePanel.setActive(false);
            manager.helpButtonclicked();
          });
-  button(card.object(), "homeButton", "Home", {0.5f, 1.0f}, {0, -364}, {360, 70}, look::kQuiet,
+  // The options open over the pause panel, drawn above it, and close back to it.
+  SceneObject& options = buildOptionsPanel(h.canvas);
+  optionsButton(card.object(), "optionsButton", options, pausePanel, {0.5f, 1.0f}, {0, -344}, {360, 66});
+  button(card.object(), "homeButton", "Home", {0.5f, 1.0f}, {0, -422}, {360, 66}, look::kQuiet,
          [&manager] { manager.homeButtonClicked(); });
   manager.pausePanel = ref(pausePanel);
   hide(pausePanel);

@@ -87,6 +87,19 @@ TextureRef powerGunTexture() {
   });
 }
 
+TextureRef gearTexture() {
+  return art::sharedTexture("menu_gear", kGlyph, kGlyph, [](float u, float v) {
+    const float x = u - 0.5f, y = v - 0.5f;
+    const float r = std::hypot(x, y);
+    // Eight teeth: the rim's radius rises where the angle comes near a tooth's middle.
+    const float turn = std::atan2(y, x) * 8 / (2 * std::numbers::pi_v<float>);
+    const float fromTooth = std::abs(turn - std::round(turn));  // 0 at a tooth's middle, 0.5 between
+    const float rim = fromTooth < 0.22f ? 0.44f : 0.33f;
+    const float d = std::max(r - rim, 0.13f - r);
+    return Color{1, 1, 1, inside(d, kGlyph)};
+  });
+}
+
 TextureRef spinnerTexture() {
   return art::sharedTexture("menu_spinner", kGlyph, kGlyph, [](float u, float v) {
     const float x = u - 0.5f, y = v - 0.5f;

@@ -21,6 +21,7 @@
 #include "scenes/Assets.h"
 #include "scenes/MenuArt.h"
 #include "scenes/MenuIntro.h"
+#include "scenes/OptionsPanel.h"
 #include "scenes/SceneParts.h"
 #include "scenes/ShownWith.h"
 #include "scenes/Widgets.h"
@@ -379,6 +380,15 @@ void buildMenuScene(Scene& scene) {
   buildWalletPanels(m);
   buildErrorPanel(m);
   buildExitPanel(m);
+  // The options open over the menu's front layer, which comes back when they close.
+  SceneObject& options = buildOptionsPanel(canvas);
+  SceneObject& gear = roundControl(front, "optionsButton", {0, 0}, {320, 64}, gearTexture(),
+                                   [&ui, open = opensOptions(options, front)] {
+                                     ui.makeButtonClickSound();
+                                     open();
+                                   });
+  captionUnder(gear, "Options");
+  ui.optionsPanel = ref(options);
 }
 
 }  // namespace ds::scenes

@@ -36,6 +36,7 @@
 #include "shooting/Gun.h"
 #include "shooting/GunHanddle.h"
 #include "shooting/KnobMoving.h"
+#include "shooting/LookOptions.h"
 
 namespace ds::scenes {
 
@@ -233,6 +234,7 @@ PlayerParts buildPlayer(World& world) {
   // The touch controls come before the look controller, so a drag turns the view in its own frame.
   p.controls = &player.add<FPSInputControllerMobile>();
   FPSController& look = player.add<FPSController>();
+  player.add<LookOptions>();  // the player's look sensitivity and inverted look
   GunHanddle& holder = player.add<GunHanddle>();
   p.player = &player;
 

@@ -90,7 +90,10 @@ void FPSInputControllerMobile::onFrame() {
   if (!input) return;
   const bool paused = GameManager::instance.read(&GameManager::gamePaused);
   if (panning && !paused && !read(gUI, &GameUI::gameOver)) {
-    const Vec2 v = touchAim.OnDragDirection(true, *input);
+    Vec2 v = touchAim.OnDragDirection(true, *input);
+    // A pad's stick adds its drag; a finger alone is left exactly as it was.
+    const Vec2 tilt = input->lookStick();
+    if (tilt != Vec2(0.0f) || stick_.moving()) v += stick_.step(tilt, StickSpeed * world().clock().unscaledDeltaTime());
     // Screen drags go right and down; the look turns right and up.
     if (FPSController* look = FPSmotor_.get()) look->Aim(Vec2(v.x, -v.y) * TouchSensMult);
   }
@@ -111,6 +114,7 @@ void FPSInputControllerMobile::onGui() {
 
 void FPSInputControllerMobile::visit(FieldVisitor& v) {
   v.field("TouchSensMult", TouchSensMult);
+  v.field("StickSpeed", StickSpeed);
   v.field("panning", panning);
   v.field("gUI", gUI);
   v.field("foreGroundCamera", foreGroundCamera);

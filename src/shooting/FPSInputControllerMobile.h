@@ -1,4 +1,4 @@
-// The player's fingers: a drag anywhere on the screen turns the view, the fire control fires (or
+// The player's fingers: a drag anywhere on the screen (or a game pad's stick) turns the view, the fire control fires (or
 // says "No Bullets" when no lives are left), the zoom control raises and lowers the scope, and the
 // zoom knob steps the scope's zoom through here. It sits on the player object beside the look
 // controller and the gun holder.
@@ -22,6 +22,7 @@ class FPSInputControllerMobile : public Component {
 
   TouchScreenVal touchAim;     // the drag area; it covers the whole screen from start
   float TouchSensMult = 0.05f; // dragged pixels to look input
+  float StickSpeed = 80;       // a game pad's stick at full tilt drags this many pixels a second
   bool panning = true;         // dragging turns the view
   Ref<GameUI> gUI;             // the game state, taken at start
   Ref<Camera> foreGroundCamera;    // rendered by hand at every GUI repaint
@@ -44,6 +45,7 @@ class FPSInputControllerMobile : public Component {
  private:
   Ref<GunHanddle> gunHanddle_;
   Ref<FPSController> FPSmotor_;
+  StickDrag stick_;
 };
 
 }  // namespace ds

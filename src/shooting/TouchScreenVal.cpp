@@ -1,5 +1,7 @@
 #include "shooting/TouchScreenVal.h"
 
+#include <cmath>
+
 #include "platform/input/Input.h"
 #include "platform/ui/Gui.h"
 
@@ -26,6 +28,16 @@ Rect placeTouchArea(const Rect& area, TouchPosition position, Vec2 screen, const
     default: return previous;
   }
   return {at.x, at.y, bw, bh};
+}
+
+Vec2 StickDrag::step(Vec2 stick, float pixels) {
+  // Screen up is GUI down.
+  gap_ += Vec2(stick.x, -stick.y) * pixels;
+  const Vec2 drag = gap_;
+  gap_ -= gap_ * kDragGlide;
+  // A glide that has died out ends, so that no tiny drag lingers.
+  if (std::fabs(gap_.x) < 1e-3f && std::fabs(gap_.y) < 1e-3f) gap_ = Vec2(0.0f);
+  return drag;
 }
 
 TouchScreenVal::TouchScreenVal() { Initial({kDefaultScreenWidth, kDefaultScreenHeight}); }
@@ -56,7 +68,7 @@ Vec2 TouchScreenVal::OnDragDirection(bool fixdrag, const Input& input) {
     } else {
       controllerPositionNext_ = p;
       drag = p - controllerPositionTemp_;
-      if (fixdrag) controllerPositionTemp_ += (p - controllerPositionTemp_) * 0.5f;
+      if (fixdrag) controllerPositionTemp_ += (p - controllerPositionTemp_) * kDragGlide;
     }
     buttonPosition_ = p;
     IsPressed = true;

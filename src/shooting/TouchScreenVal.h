@@ -29,6 +29,25 @@ enum class TouchPosition {
   BottomRight = 8,
 };
 
+// With a gliding drag the point dragged from moves this share of the way to the finger each
+// frame, so a finger that stops lets the drag glide out: d, d/2, d/4...
+inline constexpr float kDragGlide = 0.5f;
+
+// The look a game pad's stick gives, as a finger's drag would: the stick moves a point of its own
+// (pixels per second at full tilt, in GUI axes), and the drag is measured from a point that glides
+// after it exactly as a finger's does, so the stick turns the view with the same smoothing.
+class StickDrag {
+ public:
+  // This frame's drag for the stick held at `stick` (right and up positive) over `pixels` of
+  // travel at full tilt.
+  Vec2 step(Vec2 stick, float pixels);
+  // Whether it still gives a drag (the stick is tilted, or a drag is gliding out).
+  bool moving() const { return gap_ != Vec2(0.0f); }
+
+ private:
+  Vec2 gap_{0.0f};  // from the point dragged from to the stick's own point
+};
+
 // The place of an area of `buttonArea`'s size, offset by its x and y from the anchor `position`,
 // on a screen of `screen` pixels. An anchor outside the enumeration keeps `previous`.
 Rect placeTouchArea(const Rect& buttonArea, TouchPosition position, Vec2 screen, const Rect& previous);

@@ -65,6 +65,19 @@ WindowEvent mouse(WindowEvent::Kind kind, MouseButton button, Vec2 at) {
   return e;
 }
 
+WindowEvent padButton(PadButton button) {
+  WindowEvent e = event(WindowEvent::Kind::PadButtonDown);
+  e.padButton = button;
+  return e;
+}
+
+WindowEvent padAxis(PadAxis axis, float value) {
+  WindowEvent e = event(WindowEvent::Kind::PadAxisMoved);
+  e.padAxis = axis;
+  e.axis = value;
+  return e;
+}
+
 class DesktopInputTest : public test::WorldTest {
  protected:
   static constexpr int kWidth = 1280, kHeight = 720;
@@ -200,6 +213,110 @@ TEST_F(DesktopInputTest, FingersAndResizesFollowTheWindow) {
   finger.kind = K::FingerUp;
   send({finger});
   EXPECT_EQ(listener->heard, (std::vector<std::string>{"began 100,100", "ended 100,100"}));
+}
+
+}  // namespace
+}  // namespace ds::app
+
+namespace ds::app {
+namespace {
+
+TEST_F(DesktopInputTest, InPlayThePadFiresZoomsStepsTheZoomAndIsBack) {
+  using B = PadButton;
+  ASSERT_TRUE(desktop->inPlay());
+  send({padButton(B::South)});
+  EXPECT_EQ(fired, 1);
+  send({padAxis(PadAxis::RightTrigger, 0.9f)});
+  EXPECT_EQ(fired, 2);
+  send({padAxis(PadAxis::RightTrigger, 0.6f)});  // still held: no second shot
+  EXPECT_EQ(fired, 2);
+  send({padAxis(PadAxis::RightTrigger, 0.1f), padAxis(PadAxis::RightTrigger, 1.0f)});  // let go and pulled again
+  EXPECT_EQ(fired, 3);
+  send({padButton(B::East)});
+  send({padAxis(PadAxis::LeftTrigger, 1.0f)});
+  EXPECT_EQ(zoomed, 2);
+  send({padButton(B::RightShoulder), padButton(B::LeftShoulder), padButton(B::RightShoulder)});
+  EXPECT_EQ(scope->steps, (std::vector<int>{1, -1, 1}));
+  send({padButton(B::Start)});
+  EXPECT_EQ(listener->heard.back(), "back");
+  EXPECT_EQ(fired, 3);
+}
+
+TEST_F(DesktopInputTest, EitherStickAimsBeyondItsDeadZoneAndRestsAtZero) {
+  send({padAxis(PadAxis::RightX, 0.1f), padAxis(PadAxis::RightY, -0.1f)});
+  EXPECT_EQ(input->lookStick(), Vec2(0.0f));  // inside the dead zone
+  send({padAxis(PadAxis::RightX, 1.0f), padAxis(PadAxis::RightY, 0.0f)});
+  EXPECT_FLOAT_EQ(input->lookStick().x, 1.0f);
+  send({padAxis(PadAxis::RightX, 0.6f)});
+  EXPECT_FLOAT_EQ(input->lookStick().x, (0.6f - DesktopInput::kDeadZone) / (1 - DesktopInput::kDeadZone));
+  send({padAxis(PadAxis::RightX, 0.0f), padAxis(PadAxis::LeftY, -1.0f)});
+  EXPECT_FLOAT_EQ(input->lookStick().y, -1.0f);
+  WindowEvent removed = event(WindowEvent::Kind::PadRemoved);
+  send({removed});
+  EXPECT_EQ(input->lookStick(), Vec2(0.0f));  // an unplugged pad stops aiming
+}
+
+TEST_F(DesktopInputTest, OutOfPlayThePadMovesAFocusBetweenControlsAndPressesIt) {
+  using B = PadButton;
+  // A panel over the game: it covers the fire control and holds three buttons in a column.
+  SceneObject& canvas = *world.find("hud");
+  SceneObject& panel = canvas.createChild("panel");
+  panel.add<RectTransform>().stretch();
+  panel.add<Image>();
+  int top = 0, middle = 0, bottom = 0;
+  addControl(panel, "top", {0.5f, 0.5f}, {0, 200}, top);
+  addControl(panel, "middle", {0.5f, 0.5f}, {0, 0}, middle);
+  addControl(panel, "bottom", {0.5f, 0.5f}, {0, -200}, bottom);
+  const Color navy{0.1f, 0.2f, 0.4f, 0.8f};
+  world.find("top")->get<Image>()->color = navy;
+  frames(1);
+  ASSERT_FALSE(desktop->inPlay());
+  // How the control shows: its colour under its button's tint.
+  const auto shown = [&](const char* name) {
+    SceneObject* o = world.find(name);
+    return modulate(o->get<Image>()->color, o->get<Button>()->tint());
+  };
+
+  send({padButton(B::South)});  // the first press only shows where the focus is: the top control
+  ASSERT_NE(desktop->focused(), nullptr);
+  EXPECT_EQ(desktop->focused()->name(), "top");
+  EXPECT_FLOAT_EQ(desktop->focused()->transform().localScale().x, 1.1f);
+  // A dark control lights up, in its own hue and opacity; a white one still by a quarter.
+  EXPECT_FLOAT_EQ(shown("top").b, 0.8f);
+  EXPECT_FLOAT_EQ(shown("top").r, 0.2f);
+  EXPECT_FLOAT_EQ(shown("top").a, 0.8f);
+  EXPECT_EQ(top, 0);
+  send({padButton(B::DpadDown), padButton(B::DpadDown)});
+  EXPECT_EQ(desktop->focused()->name(), "bottom");
+  EXPECT_FLOAT_EQ(world.find("top")->transform().localScale().x, 1.0f);  // its own size and colour again
+  EXPECT_EQ(shown("top"), navy);
+  EXPECT_FLOAT_EQ(shown("bottom").g, 1.25f);
+  send({padButton(B::DpadDown)});  // nothing further down: the focus stays
+  EXPECT_EQ(desktop->focused()->name(), "bottom");
+  send({padAxis(PadAxis::LeftY, 0.9f)});  // a flick of the left stick up
+  send({padAxis(PadAxis::LeftY, 0.95f)});  // held: no second move
+  EXPECT_EQ(desktop->focused()->name(), "middle");
+  EXPECT_EQ(input->lookStick(), Vec2(0.0f, (0.95f - DesktopInput::kDeadZone) / (1 - DesktopInput::kDeadZone)));
+  send({padButton(B::South)});
+  frames(1);
+  EXPECT_EQ(middle, 1);
+  EXPECT_EQ(top + bottom + fired + zoomed, 0);  // the covered game controls heard nothing
+  send({padButton(B::East)});
+  EXPECT_EQ(listener->heard.back(), "back");
+}
+
+TEST_F(DesktopInputTest, TheCursorHidesOnlyWhileTheLeftButtonAimsInPlay) {
+  using K = WindowEvent::Kind;
+  send({mouse(K::MouseDown, MouseButton::Left, {400, 300})});
+  EXPECT_TRUE(desktop->aiming());
+  send({mouse(K::MouseUp, MouseButton::Left, {400, 300})});
+  EXPECT_FALSE(desktop->aiming());
+  send({mouse(K::MouseDown, MouseButton::Left, {1130, 570})});  // on the fire control: a click
+  EXPECT_FALSE(desktop->aiming());
+  send({mouse(K::MouseUp, MouseButton::Left, {1130, 570})});
+  world.find("fireButton")->setActive(false);  // out of play
+  send({mouse(K::MouseDown, MouseButton::Left, {400, 300})});
+  EXPECT_FALSE(desktop->aiming());
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ void Input::queuePointerMove(float x, float y) {
 
 void Input::queueBack() { backQueued_ = std::min(backQueued_ + 1, kMaxBackQueued); }
 
+void Input::setLookStick(Vec2 stick) {
+  const auto axis = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
+  lookStickQueued_ = Vec2(axis(stick.x), axis(stick.y));
+}
+
 // --- reading ---------------------------------------------------------------------------------------
 
 const Touch& Input::touch(int index) const {
@@ -121,6 +126,7 @@ void Input::update(World& world) {
 
   back_ = backQueued_ > 0;
   if (back_) --backQueued_;
+  lookStick_ = lookStickQueued_;
 
   // Press handlers run last, so they read this frame's touches, pointer and Back key.
   for (const Queued& q : queued) applyToPointer(q);

@@ -60,6 +60,9 @@ class Input : public WorldSystem {
   void queuePointerMove(float x, float y);
   // The Back key went down. Presses queued between two frames go down on successive frames.
   void queueBack();
+  // Where a game pad's aiming stick is held: each axis -1 to 1, right and up positive, its dead
+  // zone already taken out. It stays there until set again; values that are not finite read 0.
+  void setLookStick(Vec2 stick);
 
   // --- reading (what the last stepped frame applied) ----------------------------------------------
   // The fingers on the screen this frame, in the order they came down.
@@ -75,6 +78,8 @@ class Input : public WorldSystem {
   bool pointerHeld() const { return primary_.has_value(); }
   // Whether the Back key went down this frame.
   bool backPressed() const { return back_; }
+  // The aiming stick as this frame sees it (0, 0 without a pad).
+  Vec2 lookStick() const { return lookStick_; }
   // Every touch change applied this frame, in order, including a finger that came down and was
   // lifted within the frame (which the touch list shows as Began now and Ended next frame).
   const std::vector<TouchEvent>& frameEvents() const { return events_; }
@@ -128,6 +133,8 @@ class Input : public WorldSystem {
   bool mouseDown_ = false;           // as queued, so the mouse finger's changes pair up
   int backQueued_ = 0;
   bool back_ = false;
+  Vec2 lookStickQueued_{0.0f};
+  Vec2 lookStick_{0.0f};
   Vec2 pointer_{0.0f};
   std::optional<TouchId> primary_;
   PressPicker picker_;

@@ -14,6 +14,16 @@ enum class Key { Other, Space, Z, PageUp, PageDown, Escape, F11 };
 
 enum class MouseButton { Left, Right, Middle, Other };
 
+// A game pad's buttons by where they sit (South is the bottom face button), whatever a maker
+// prints on them, as the system's mapping database names them.
+enum class PadButton {
+  South, East, West, North, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, Other
+};
+
+// A pad's axes: the sticks from -1 to 1 (right and up positive), the triggers from 0 to 1.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Other };
+
 struct WindowEvent {
   enum class Kind {
     Quit,         // the window's close button, or the system asked the game to end
@@ -31,6 +41,11 @@ struct WindowEvent {
     FingerDown,   // finger, position (a touch screen)
     FingerMove,
     FingerUp,
+    PadAdded,       // pad: a game pad was plugged in (or was there at the start)
+    PadRemoved,     // pad
+    PadButtonDown,  // pad, padButton
+    PadButtonUp,    // pad, padButton
+    PadAxisMoved,   // pad, padAxis, axis
   };
   Kind kind = Kind::Quit;
   Vec2 position{0.0f};  // pixels of the drawing area, origin at the top left
@@ -39,6 +54,10 @@ struct WindowEvent {
   Key key = Key::Other;
   bool repeat = false;  // a key held down, repeating
   int64_t finger = 0;
+  int pad = 0;  // the pad's id for as long as it stays plugged in
+  PadButton padButton = PadButton::Other;
+  PadAxis padAxis = PadAxis::Other;
+  float axis = 0.0f;
   int width = 0;
   int height = 0;
 };

@@ -7,6 +7,7 @@
 #include <sched.h>  // Required for: sched_getaffinity(), the processors this process may use
 
 #include <cstdlib>  // Required for: std::getenv(), setenv()
+#include <algorithm>
 #include <cstring>
 
 namespace ds {
@@ -30,6 +31,41 @@ Key keyOf(SDL_Keycode code) {
     case SDLK_AC_BACK: return Key::Escape;  // a phone's Back key, as SDL reports it
     case SDLK_F11: return Key::F11;
     default: return Key::Other;
+  }
+}
+
+PadButton padButtonOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::South;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::East;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return PadButton::Other;
+  }
+}
+
+// Sticks come as -32768 .. 32767 with down positive, triggers as 0 .. 32767.
+void padAxisOf(Uint8 axis, Sint16 value, WindowEvent& w) {
+  const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: w.padAxis = PadAxis::LeftX; w.axis = v; break;
+    case SDL_CONTROLLER_AXIS_LEFTY: w.padAxis = PadAxis::LeftY; w.axis = -v; break;
+    case SDL_CONTROLLER_AXIS_RIGHTX: w.padAxis = PadAxis::RightX; w.axis = v; break;
+    case SDL_CONTROLLER_AXIS_RIGHTY: w.padAxis = PadAxis::RightY; w.axis = -v; break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: w.padAxis = PadAxis::LeftTrigger; w.axis = std::max(v, 0.0f); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: w.padAxis = PadAxis::RightTrigger; w.axis = std::max(v, 0.0f); break;
+    default: w.padAxis = PadAxis::Other; w.axis = v; break;
   }
 }
 
@@ -98,13 +134,58 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::stri
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   if (options.fullscreen) w->setFullscreen(true);
+  // Game pads are a bonus: without the subsystem the game plays with mouse and keys. Pads already
+  // plugged in arrive as added events in the first poll.
+  w->padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   return w;
 }
 
 GlWindow::~GlWindow() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  if (padsReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int GlWindow::addPadMappings(const std::string& path) {
+  if (!padsReady_) return -1;
+  return SDL_GameControllerAddMappingsFromFile(path.c_str());
+}
+
+void GlWindow::padAdded(int deviceIndex, std::vector<WindowEvent>& out) {
+  if (!SDL_IsGameController(deviceIndex)) return;  // a joystick the mapping database does not know
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (const auto& [known, pad] : pads_)
+    if (known == id) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  pads_.emplace_back(id, pad);
+  WindowEvent w;
+  w.kind = WindowEvent::Kind::PadAdded;
+  w.pad = id;
+  out.push_back(w);
+}
+
+void GlWindow::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void GlWindow::setMouseCapture(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+
+void GlWindow::place(int width, int height, int x, int y) {
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, x, y);
+}
+
+void GlWindow::size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
+bool GlWindow::onSomeDisplay(int x, int y, int width, int height) const {
+  const SDL_Rect window{x, y, width, height};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect bounds, common;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (SDL_IntersectRect(&window, &bounds, &common) && 2 * common.w >= width && 2 * common.h >= height) return true;
+  }
+  return false;
 }
 
 int GlWindow::width() const {
@@ -121,8 +202,17 @@ int GlWindow::height() const {
 
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+// Leaving full screen gives the window back the size and place it had before: a window manager
+// does that by itself, but without one (a bare X server) the window would keep the display's size.
 void GlWindow::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (on == fullscreen_) return;
+  if (on) {
+    SDL_GetWindowSize(window_, &windowed_[0], &windowed_[1]);
+    SDL_GetWindowPosition(window_, &windowed_[2], &windowed_[3]);
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  if (!on && windowed_[0] > 0 && windowed_[1] > 0) place(windowed_[0], windowed_[1], windowed_[2], windowed_[3]);
 }
 
 int GlWindow::refreshRate() const {
@@ -183,6 +273,29 @@ void GlWindow::poll(std::vector<WindowEvent>& out) {
         w.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
         w.key = keyOf(e.key.keysym.sym);
         w.repeat = e.key.repeat != 0;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        padAdded(e.cdevice.which, out);
+        continue;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        const auto it = std::find_if(pads_.begin(), pads_.end(), [&](const auto& p) { return p.first == e.cdevice.which; });
+        if (it == pads_.end()) continue;
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+        pads_.erase(it);
+        w.kind = WindowEvent::Kind::PadRemoved;
+        w.pad = e.cdevice.which;
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        w.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEvent::Kind::PadButtonDown : WindowEvent::Kind::PadButtonUp;
+        w.pad = e.cbutton.which;
+        w.padButton = padButtonOf(e.cbutton.button);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        w.kind = WindowEvent::Kind::PadAxisMoved;
+        w.pad = e.caxis.which;
+        padAxisOf(e.caxis.axis, e.caxis.value, w);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

@@ -41,6 +41,7 @@ class GlWindow {
   int height() const;
   // Shows what was drawn since the last swap.
   void swap();
+  // Full screen on the window's display, or back to the size and place the window had before.
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
@@ -51,6 +52,21 @@ class GlWindow {
   int refreshRate() const;
   // Takes every event the window got since the last call, in order, into `out` (appended).
   void poll(std::vector<WindowEvent>& out);
+  // Adds the game pad mappings of a file in the mapping database's format (SDL's own database and
+  // the SDL_GAMECONTROLLERCONFIG variable always count); answers how many, -1 when unreadable.
+  int addPadMappings(const std::string& path);
+  // The game pads plugged in now.
+  int padCount() const { return static_cast<int>(pads_.size()); }
+  // Shows or hides the mouse cursor over the window.
+  void setCursorVisible(bool visible);
+  // Keeps the mouse's events coming while a button is held outside the window (or lets go).
+  void setMouseCapture(bool on);
+  // Puts the window's drawing area at this size and its top left corner at (x, y) on the desktop.
+  void place(int width, int height, int x, int y);
+  // The window's size in the desktop's points (not its drawing pixels), as place() takes it.
+  void size(int& width, int& height) const;
+  // Whether (x, y) .. (x + width, y + height) lies mostly on one of the displays now attached.
+  bool onSomeDisplay(int x, int y, int width, int height) const;
   // Waits up to `milliseconds` for an event (while minimized, instead of drawing).
   void waitForEvent(int milliseconds);
 
@@ -66,9 +82,13 @@ class GlWindow {
 
  private:
   GlWindow() = default;
+  void padAdded(int deviceIndex, std::vector<WindowEvent>& out);
   SDL_Window* window_ = nullptr;
+  std::vector<std::pair<int, void*>> pads_;  // (instance id, SDL_GameController*)
+  bool padsReady_ = false;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  int windowed_[4] = {0, 0, 0, 0};  // size and place before full screen: width, height, x, y
   bool vsync_ = false;
   bool depthBuffer_ = false;
 };

@@ -1,0 +1,47 @@
+#include "app/AppCommands.h"
+
+#include "app/Driver.h"
+#include "app/Game.h"
+#include "frontend/GameOptions.h"
+#include "scenes/Assets.h"
+
+namespace ds::app {
+
+namespace {
+
+Value describe(const GameOptions& options) {
+  Value all = Value::object();
+  for (const OptionSpec& s : optionSpecs()) {
+    const int value = options.get(s.option);
+    all[std::string(s.name)] = {{"value", value},
+                                {"text", optionText(s.option, value)},
+                                {"default", s.defaultValue},
+                                {"key", std::string(s.key)},
+                                {"overridden", options.overridden(s.option)}};
+  }
+  return all;
+}
+
+}  // namespace
+
+void addAppCommands(Driver& driver) {
+  driver.add("options", [&driver](const Value& c) {
+    GameOptions* options = GameOptions::of(driver.game().world());
+    if (!options) throw CommandError("this run has no options");
+    if (c.contains("set")) {
+      const Value& changes = c["set"];
+      if (!changes.is_object()) throw CommandError("\"set\" is an object of option names and whole numbers");
+      for (const auto& [name, value] : changes.items())
+        if (!findOption(name)) throw CommandError("no option \"" + name + "\"");
+        else if (!value.is_number_integer()) throw CommandError("option \"" + name + "\" takes a whole number");
+      for (const auto& [name, value] : changes.items()) options->set(findOption(name)->option, value.get<int>());
+    }
+    return Value{{"options", describe(*options)}};
+  });
+
+  driver.add("paths", [&driver](const Value&) {
+    return Value{{"dataDir", driver.game().options().dataDir.string()}, {"assets", scenes::assetDir().string()}};
+  });
+}
+
+}  // namespace ds::app

@@ -1,0 +1,72 @@
+// The options panel's window options in the real window: the fullscreen switch fills the display
+// and gives the window its size and place back when switched off, and the 3D view's scale reaches
+// the renderer.
+#include "window/GameInWindow.h"
+
+namespace ds::test {
+namespace {
+
+class OptionsWindow : public GameInWindow {
+ protected:
+  Value window() { return ok({{"cmd", "window"}}); }
+  // Where the options' Done control is on the screen, in pixels.
+  Value doneAt() { return ok({{"cmd", "object"}, {"object", "optionsDoneButton"}})["screen"]; }
+  // Steps until the window answers `done`, at most a second of frames; answers whether it did.
+  template <typename Done>
+  bool stepUntil(Done done) {
+    for (int i = 0; i < 60; ++i) {
+      if (done(window())) return true;
+      step(1);
+    }
+    return done(window());
+  }
+};
+
+TEST_F(OptionsWindow, TheFullscreenSwitchFillsTheDisplayAndSwitchedOffGivesTheWindowItsSizeAndPlaceBack) {
+  ok({{"cmd", "load"}, {"scene", 0}});
+  step(5);
+  const Value before = window();
+  ASSERT_FALSE(before["fullscreen"].get<bool>());
+  ASSERT_EQ(before["width"], 1280);
+
+  ok({{"cmd", "tap"}, {"object", "optionsButton"}});
+  ok({{"cmd", "tap"}, {"object", "fullscreenSwitch"}});
+  EXPECT_TRUE(stepUntil([](const Value& w) { return w["fullscreen"].get<bool>() && w["width"] == 1920; }))
+      << window().dump();
+  EXPECT_EQ(window()["height"], 1080);
+  EXPECT_EQ(ok({{"cmd", "prefs"}, {"key", "options/fullscreen"}})["value"], 1);
+  step(1);
+  EXPECT_EQ(doneAt()[0], 960.0);  // the game lays itself out for the display: Done stays centred
+  EXPECT_EQ(text("optionsPanel/Card/fullscreenRow/fullscreenSwitch/Value"), "On");
+
+  ok({{"cmd", "tap"}, {"object", "fullscreenSwitch"}});
+  EXPECT_TRUE(stepUntil([](const Value& w) { return !w["fullscreen"].get<bool>() && w["width"] == 1280; }))
+      << window().dump();
+  const Value after = window();
+  for (const char* f : {"width", "height", "x", "y"}) EXPECT_EQ(after[f], before[f]) << f;
+  step(1);
+  EXPECT_EQ(doneAt()[0], 640.0);
+  EXPECT_EQ(ok({{"cmd", "prefs"}, {"key", "options/fullscreen"}})["value"], 0);
+}
+
+TEST_F(OptionsWindow, TheViewScaleReachesTheRendererAndAutoGivesItsChoiceBack) {
+  ok({{"cmd", "prefs"}, {"key", "HuntKey"}, {"value", 1}});
+  ok({{"cmd", "load"}, {"scene", 1}});
+  step(5);
+  ASSERT_EQ(window()["sceneScale"], 0.0);  // the renderer's own choice
+  ok({{"cmd", "tap"}, {"object", "pauseButton"}});
+  ok({{"cmd", "tap"}, {"object", "optionsButton"}});
+  ok({{"cmd", "tap"}, {"object", "renderScaleUp"}});
+  ok({{"cmd", "tap"}, {"object", "renderScaleUp"}});
+  step(1);
+  keepPicture("options-over-pause");
+  EXPECT_DOUBLE_EQ(window()["sceneScale"].get<double>(), 0.5);
+  ok({{"cmd", "tap"}, {"object", "renderScaleDown"}});
+  ok({{"cmd", "tap"}, {"object", "renderScaleDown"}});
+  step(1);
+  EXPECT_EQ(window()["sceneScale"], 0.0);
+  EXPECT_EQ(ok({{"cmd", "options"}})["options"]["renderScale"]["text"], "Auto");
+}
+
+}  // namespace
+}  // namespace ds::test
