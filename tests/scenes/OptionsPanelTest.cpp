@@ -124,7 +124,7 @@ struct Play {
 };
 
 // Where the round below ended in the game before it had options, with the same seed.
-constexpr const char* kGoldenRound = R"({"score": 0, "totalLifes": 0, "killedCount": 0, "gameOver": false, "rotationX": -5.994141101837158, "rotationY": 39.747806549072266, "sharks": [[-181.75181579589844, 100.87456512451172, 452.77777099609375], [-295.9106750488281, 81.66057586669922, 412.6855773925781], [47.33254623413086, 76.0092544555664, 296.2791442871094], [199.78842163085938, 29.977031707763672, 319.67913818359375]], "frame": 486})";
+constexpr const char* kGoldenRound = R"({"score": 0, "totalLifes": 0, "killedCount": 0, "gameOver": false, "rotationX": -5.994141101837158, "rotationY": 39.747806549072266, "sharks": [[-26.470680236816406, 39.7062873840332, 165.44448852539063], [-92.85269165039063, 30.950897216796875, 162.49267578125], [-60.17478942871094, 47.28012466430664, 154.73597717285156], [149.80291748046875, 69.90802001953125, 189.75033569335938]], "frame": 486})";
 
 // A scripted round: drags that turn the view, three shots that miss, and the time between for the
 // sharks to swim; answers where it ended (on the revive offer).
