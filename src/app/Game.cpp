@@ -10,8 +10,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Picking.h"
-#include "platform/services/AdMute.h"
+#include "platform/services/Ads.h"
+#include "platform/services/FakeAds.h"
 #include "platform/services/Application.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
 
@@ -56,8 +58,21 @@ Game::Game(const Options& options) : options_(options) {
   world_->addSystem(std::make_unique<AudioSystem>(*world_, audio));
   // The device's services: scripted runs record what the game asks; the desktop plugs in its own
   // (see Desktop::attach).
-  world_->addSystem(std::make_unique<RecordingAdMuteSwitch>());
   if (options_.headless || options_.driver) world_->addSystem(std::make_unique<RecordingApplicationServices>(*world_));
+  addAdNetwork();
+  world_->addSystem(std::make_unique<Toasts>(*world_));
+}
+
+// The fake answers only what a script tells it, so scripted and headless runs default to it.
+void Game::addAdNetwork() {
+  std::string choice = options_.ads;
+  if (choice.empty()) choice = options_.headless || options_.driver ? "fake" : "house";
+  options_.ads = choice;
+  if (choice == "fake") {
+    world_->addSystem(std::make_unique<FakeAdNetwork>(log_));
+  } else {
+    world_->addSystem(std::make_unique<NoAdNetwork>(log_));
+  }
 }
 
 Game::~Game() {

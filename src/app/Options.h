@@ -23,6 +23,7 @@ struct Options {
   int height = 720;
   std::filesystem::path dataDir;  // empty: the user's persistent data folder
   std::string contentUrl;         // empty: the configured promotion server
+  std::string ads;                // the ad network: house, fake or none; empty: house in a window, else fake
 };
 
 // The user's persistent data folder: $XDG_DATA_HOME/deepscope, else ~/.local/share/deepscope,

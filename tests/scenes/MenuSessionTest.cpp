@@ -180,7 +180,7 @@ TEST_F(MenuSession, TheExitPanelsQuitEndsTheRunWithTheSettingsDurable) {
   back();
   ok(R"({"cmd":"prefs","key":"HS","value":77})");
   tap("quitButton");
-  EXPECT_EQ(ok(R"({"cmd":"device"})")["terminations"], 1);
+  EXPECT_EQ(ok(R"({"cmd":"device"})")["exits"], 1);
   EXPECT_EQ(game.prefs().pendingWrites(), 0);
   // A quit request stops the frames: stepping goes no further.
   const auto frame = ok(R"({"cmd":"time"})")["frame"];
