@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "promotion/StreamVideo.h"
+#include "rewards/GameAdds.h"
 #include "scenes/Assets.h"
 #include "scenes/HudArt.h"
 #include "scenes/SceneParts.h"
@@ -301,6 +302,7 @@ SceneObject& buildGameHud(Scene& scene, GameMode mode) {
   buildGameOver(h);
   buildHelpScreen(h);
   buildPausePanel(h);
+  world.createObject("GameAdds").add<GameAdds>();
   return canvas;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "support/DriverProcess.h"
 #include "support/TempDir.h"
 #include "window/Pictures.h"
@@ -205,6 +206,8 @@ void checkIntro(const Screenshot& shot, const Screenshot& menu, int sharkX, int 
 
 TEST_F(GameWindow, TheMenuOpensAndARealClickOnHuntStartsTheIntroClip) {
   ok(R"({"cmd":"load","scene":0})");
+  // The startup interstitial fails to load, and the loading canvas over the menu goes.
+  ok(R"({"cmd":"ads","settle":")" + std::string(build::launchAdUnitId) + R"(","result":"failed"})");
   step(20);
   const Screenshot menu = shoot("0-menu");
   checkMenu(menu);
