@@ -12,9 +12,11 @@
 #include "platform/render/Picking.h"
 #include "platform/services/Ads.h"
 #include "platform/services/FakeAds.h"
+#include "platform/services/HouseAds.h"
 #include "platform/services/Application.h"
 #include "platform/services/Toast.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/Assets.h"
 #include "scenes/GameScenes.h"
 
 namespace ds::app {
@@ -70,6 +72,9 @@ void Game::addAdNetwork() {
   options_.ads = choice;
   if (choice == "fake") {
     world_->addSystem(std::make_unique<FakeAdNetwork>(log_));
+  } else if (choice == "house") {
+    world_->addSystem(
+        std::make_unique<HouseAdNetwork>(*world_, log_, scenes::assetDir() / "video" / "default-promo.mp4"));
   } else {
     world_->addSystem(std::make_unique<NoAdNetwork>(log_));
   }
