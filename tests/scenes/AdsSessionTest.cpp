@@ -354,7 +354,7 @@ TEST_F(AdsSession, AfterTheUnlockACoinsVideoAddsNothingButCountsAsWatched) {
   EXPECT_TRUE(shown("RewardVideoPanel"));
 }
 
-TEST_F(AdsSession, WithThePowerGunNoMissCostsALifeInEitherMode) {
+TEST_F(AdsSession, WithThePowerGunNoMissAndNoStrikeCostsALifeInEitherMode) {
   setPref("Usedcoins", 1);
   for (int scene : {1, 2}) {
     if (scene == 1)
@@ -366,6 +366,12 @@ TEST_F(AdsSession, WithThePowerGunNoMissCostsALifeInEitherMode) {
     EXPECT_EQ(lives(), 3) << "scene " << scene;
     EXPECT_FALSE(shown("GameEndObject")) << "scene " << scene;
     EXPECT_FALSE(shown("gameOverPanel")) << "scene " << scene;
+    // Only a shark that reaches the player brings the revive offer, and it takes no life either.
+    if (scene == 1) call("AttackSharkSpawnning", "AttackSharkSpawnning", "generateAttackShark");
+    ASSERT_TRUE(stepUntil([&] { return shown("GameEndObject"); }, 60 * 40)) << "scene " << scene;
+    EXPECT_EQ(lives(), 3) << "scene " << scene;
+    EXPECT_EQ(text("gameoverText"), "Lifes Over") << "scene " << scene;
+    EXPECT_EQ(text("ContinueText"), "+1 Life") << "scene " << scene;
   }
 }
 
@@ -448,6 +454,17 @@ TEST_F(AdsSession, WithoutTheCrossPromotionNoAdEverShows) {
   EXPECT_TRUE(rewarded()["loaded"].get<bool>());
   EXPECT_FALSE(interstitial(kGameOver)["showing"].get<bool>());
   EXPECT_TRUE(interstitial(kGameOver)["loaded"].get<bool>());
+}
+
+TEST_F(AdsSession, WithoutTheCrossPromotionTheStartupInterstitialWaitsAndTheCanvasStays) {
+  openMenu();
+  game.world().destroy(*game.world().find("CrossPromotionAds"));
+  step(1);
+  settle(kLaunch, "loaded");
+  step(3);
+  EXPECT_FALSE(interstitial(kLaunch)["showing"].get<bool>());
+  EXPECT_TRUE(interstitial(kLaunch)["loaded"].get<bool>());
+  EXPECT_TRUE(shown("LoadingCanvas")) << "no time limit: the canvas waits";
 }
 
 // --- toasts and leaving -------------------------------------------------------------------------------
