@@ -124,7 +124,7 @@ void RewardVideoAds::HandleRewardBasedVideoRewarded(const AdReward&) {
   } else if (prefs.getInt(keys::ReviveGame) == 1) {
     log.debug("Video for Revive");
     prefs.setInt(keys::RewardedLife, 1);
-    if (GameUI::instance.read(&GameUI::totalLifes) <= 0) GameUI::instance->increseLife(3);
+    if (GameUI* ui = GameUI::instance.get(); ui && ui->totalLifes <= 0) ui->increseLife(3);
   }
 }
 

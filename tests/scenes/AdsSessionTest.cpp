@@ -148,19 +148,21 @@ enum class Ending { LivesUsedUp, AttackStrike, SurviveStrike };
 struct ReviveCase {
   const char* name;
   Ending ending;
-  int livesAfter;  // what the reward leaves
+  int missesFirst;  // lives lost before the ending
+  int livesAfter;   // what the reward leaves
 };
 
 class ReviveFlow : public AdsSession, public ::testing::WithParamInterface<ReviveCase> {
  protected:
   // Plays until the revive offer shows, the way the case ends the game.
-  void reachTheOffer(Ending ending) {
+  void reachTheOffer(Ending ending, int missesFirst) {
     if (ending == Ending::SurviveStrike) {
       startSurvive();
     } else {
       startHunt();
     }
     step(2);
+    for (int i = 0; i < missesFirst; ++i) call("GameUI", "GameUI", "checkGameOver");
     if (ending == Ending::LivesUsedUp) {
       for (int i = 0; i < 3; ++i) call("GameUI", "GameUI", "checkGameOver");
     } else if (ending == Ending::AttackStrike) {
@@ -175,7 +177,7 @@ TEST_P(ReviveFlow, APaidOutVideoBringsTheRewardedLifePanelAtTheEndOfItsFrameAndI
   openMenu();
   settle("rewarded", "loaded");
   step(1);
-  reachTheOffer(c.ending);
+  reachTheOffer(c.ending, c.missesFirst);
 
   tap("GameEndObject/Card/continueButton");
   EXPECT_EQ(pref("CoinsVideo"), 0);
@@ -207,7 +209,7 @@ TEST_P(ReviveFlow, AVideoClosedWithoutARewardEndsTheGameAndTheLoadedInterstitial
   openMenu();
   settle("rewarded", "loaded");
   step(1);
-  reachTheOffer(c.ending);
+  reachTheOffer(c.ending, c.missesFirst);
   settle(kGameOver, "loaded");
   step(1);
 
@@ -224,9 +226,11 @@ TEST_P(ReviveFlow, AVideoClosedWithoutARewardEndsTheGameAndTheLoadedInterstitial
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ReviveFlow,
-                         ::testing::Values(ReviveCase{"HuntLivesUsedUp", Ending::LivesUsedUp, 3},
-                                           ReviveCase{"HuntAttackStrike", Ending::AttackStrike, 3},
-                                           ReviveCase{"SurviveStrike", Ending::SurviveStrike, 3}),
+                         ::testing::Values(ReviveCase{"HuntLivesUsedUp", Ending::LivesUsedUp, 0, 3},
+                                           ReviveCase{"HuntAttackStrike", Ending::AttackStrike, 0, 3},
+                                           // a strike with one life left: the reward adds none
+                                           ReviveCase{"HuntAttackStrikeOnTheLastLife", Ending::AttackStrike, 2, 1},
+                                           ReviveCase{"SurviveStrike", Ending::SurviveStrike, 0, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdsSession, AGameOverBeforeTheInterstitialLoadedShowsNoneThenOrLater) {

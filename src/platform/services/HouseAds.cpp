@@ -80,7 +80,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 
 }  // namespace
 
-PromotionCache readPromotionCache(const std::filesystem::path& dataDir) {
+PromotionCache readPromotionCache(const std::filesystem::path& dataDir, bool games) {
   PromotionCache cache;
   const std::filesystem::path folder = dataDir / "Resources";
   std::string error;
@@ -96,6 +96,7 @@ PromotionCache readPromotionCache(const std::filesystem::path& dataDir) {
   }
   for (size_t i = 0; i < sizeOf(catalogue, "VideoURL"); ++i)
     if (std::string url = nameAt(catalogue, "VideoURL", i); !url.empty()) cache.videos.push_back(std::move(url));
+  if (!games) return cache;
 
   const auto bundle = IconBundle::fromFile(folder / (std::string("crosspromotionbundle") + kIconBundleExtension), error);
   if (!bundle) {
@@ -118,7 +119,7 @@ HouseAdNetwork::HouseAdNetwork(World& world, Log& log, std::filesystem::path def
 // --- loads ----------------------------------------------------------------------------------------
 
 void HouseAdNetwork::beginLoad(const std::shared_ptr<AdState>& ad) {
-  const PromotionCache cache = readPromotionCache(world_.dataDir);
+  const PromotionCache cache = readPromotionCache(world_.dataDir, ad->kind == AdState::Kind::Interstitial);
   Prepared p;
   if (ad->kind == AdState::Kind::Interstitial) {
     if (cache.games.empty()) {

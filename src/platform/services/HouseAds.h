@@ -42,8 +42,9 @@ struct PromotionCache {
   std::vector<std::string> videos;
   std::string error;  // why there are no games, when there are none
 };
-// The cached catalogue and icon bundle under `dataDir`/Resources.
-PromotionCache readPromotionCache(const std::filesystem::path& dataDir);
+// The cached catalogue and icon bundle under `dataDir`/Resources; without `games`, only the
+// catalogue's videos (the bundle is not read).
+PromotionCache readPromotionCache(const std::filesystem::path& dataDir, bool games = true);
 
 class HouseAdNetwork final : public AdNetwork {
  public:
