@@ -88,6 +88,9 @@ void GameStartup::visit(FieldVisitor& v) {
   v.field("AdCurrentStatus", AdCurrentStatus);
   v.operation("RequestInterstitial", [this] { RequestInterstitial(); });
   v.operation("HideLoadingCanvas", [this] { HideLoadingCanvas(); });
+  v.operation("HandleOnAdLoaded", [this] { HandleOnAdLoaded(); });
+  v.operation("HandleOnAdFailedToLoad", [this](std::string m) { HandleOnAdFailedToLoad(m); });
+  v.operation("HandleOnAdClosed", [this] { HandleOnAdClosed(); });
 }
 
 }  // namespace ds

@@ -58,6 +58,11 @@ void GameAdds::visit(FieldVisitor& v) {
   v.field("AddShow3", AddShow3);
   v.operation("RequestInterstitial", [this] { RequestInterstitial(); });
   v.operation("admobInterstitial", [this] { admobInterstitial(); });
+  v.operation("HandleInterstitialLoaded", [this] { HandleInterstitialLoaded(); });
+  v.operation("HandleInterstitialFailedToLoad", [this](std::string m) { HandleInterstitialFailedToLoad(m); });
+  v.operation("HandleInterstitialOpened", [this] { HandleInterstitialOpened(); });
+  v.operation("HandleInterstitialClosed", [this] { HandleInterstitialClosed(); });
+  v.operation("HandleInterstitialLeftApplication", [this] { HandleInterstitialLeftApplication(); });
 }
 
 }  // namespace ds

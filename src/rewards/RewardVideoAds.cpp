@@ -172,6 +172,14 @@ void RewardVideoAds::visit(FieldVisitor& v) {
   v.field("SurePressed", SurePressed);
   v.operation("RequestRewardedVideo", [this] { RequestRewardedVideo(); });
   v.operation("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
+  // The network's events, as if it had sent them (a reward of one, of type "Reward").
+  v.operation("HandleRewardBasedVideoLoaded", [this] { HandleRewardBasedVideoLoaded(); });
+  v.operation("HandleRewardBasedVideoFailedToLoad", [this](std::string m) { HandleRewardBasedVideoFailedToLoad(m); });
+  v.operation("HandleRewardBasedVideoOpened", [this] { HandleRewardBasedVideoOpened(); });
+  v.operation("HandleRewardBasedVideoStarted", [this] { HandleRewardBasedVideoStarted(); });
+  v.operation("HandleRewardBasedVideoRewarded", [this] { HandleRewardBasedVideoRewarded(AdReward{"Reward", 1}); });
+  v.operation("HandleRewardBasedVideoClosed", [this] { HandleRewardBasedVideoClosed(); });
+  v.operation("HandleRewardBasedVideoLeftApplication", [this] { HandleRewardBasedVideoLeftApplication(); });
   v.operation("enableandDisableRewardingObjects", [this] { enableandDisableRewardingObjects(); });
   v.operation("makeToast", [this](std::string msg) { makeToast(msg); });
   v.operation("InternetStatus", [this] { return internet(); });

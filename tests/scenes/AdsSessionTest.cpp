@@ -500,6 +500,17 @@ TEST_F(AdsSession, LeavingThroughTheWalletEndsTheRunWithTheSettingsDurable) {
   EXPECT_EQ(ok(R"({"cmd":"time"})")["frame"], frame);
 }
 
+TEST_F(AdsSession, TheDriverCanCallTheHandlersAsTheNetworkWould) {
+  openMenu();
+  call("GameStartup", "GameStartup", "HandleOnAdFailedToLoad", {"no fill"});
+  EXPECT_FALSE(shown("LoadingCanvas"));
+  EXPECT_EQ(get("GameStartup", "GameStartup", "AdCurrentStatus"), 3);
+  setPref("CoinsVideo", 1);
+  call("RewardVideoAds", "RewardVideoAds", "HandleRewardBasedVideoRewarded");
+  EXPECT_EQ(pref("Coins"), 50);
+  EXPECT_EQ(pref("WatchedVideo"), 1);
+}
+
 TEST_F(AdsSession, TheFakeAnswersOnlyWhatIsPendingOrShowing) {
   openMenu();
   EXPECT_FALSE(send(R"({"cmd":"ads","close":"rewarded"})")["ok"].get<bool>());
