@@ -1,5 +1,4 @@
-// The desktop's side of what the game asks of the device: the screen saver held off, and the
-// application's process ended after the settings are made durable.
+// The desktop's side of what the game asks of the device: the screen saver held off.
 #pragma once
 
 #include "platform/services/Application.h"
@@ -8,12 +7,8 @@ namespace ds::app {
 
 class DesktopApplicationServices final : public ApplicationServices {
  public:
-  explicit DesktopApplicationServices(World& world) : world_(world) {}
+  using ApplicationServices::ApplicationServices;
   void keepScreenOn() override;
-  void terminateProcess() override;
-
- private:
-  World& world_;
 };
 
 }  // namespace ds::app

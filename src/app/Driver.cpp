@@ -15,8 +15,10 @@
 #include "platform/media/UrlOpener.h"
 #include "platform/net/Net.h"
 #include "platform/render/Camera.h"
-#include "platform/services/AdMute.h"
+#include "platform/services/Ads.h"
+#include "platform/services/FakeAds.h"
 #include "platform/services/Application.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TapCheck.h"
 #include "platform/ui/UiSystem.h"
@@ -166,6 +168,42 @@ std::string setField(SceneObject& o, const std::string& className, const std::st
     return e.what();
   }
   return {};
+}
+
+Value adState(const AdState& ad) {
+  return Value{{"unit", ad.unit}, {"loaded", ad.loaded}, {"pending", ad.pending}, {"showing", ad.showing},
+               {"destroyed", ad.destroyed}, {"shows", ad.shows}};
+}
+
+Value adsCommand(World& world, const Value& c) {
+  AdNetwork* ads = world.system<AdNetwork>();
+  if (!ads) throw CommandError("this run has no ad network");
+  if (c.contains("settle") || c.contains("close")) {
+    auto* fake = dynamic_cast<FakeAdNetwork*>(ads);
+    if (!fake) throw CommandError(std::string("the ") + ads->name() + " ad network takes no script: run with --ads fake");
+    std::string error;
+    if (c.contains("settle")) {
+      const std::string result = member<std::string>(c, "result");
+      if (result != "loaded" && result != "failed") throw CommandError("\"result\" is loaded or failed");
+      const std::string message = c.contains("message") ? member<std::string>(c, "message") : std::string();
+      error = fake->settle(member<std::string>(c, "settle"), result == "loaded", message);
+    } else {
+      const bool reward = c.contains("reward") && member<bool>(c, "reward");
+      error = fake->close(member<std::string>(c, "close"), reward);
+    }
+    if (!error.empty()) throw CommandError(error);
+  }
+  Value interstitials = Value::array();
+  for (const auto& ad : ads->interstitials()) interstitials.push_back(adState(*ad));
+  const AdState& rewarded = ads->rewardedVideo().state();
+  Value r = adState(rewarded);
+  r.erase("destroyed");
+  return Value{{"network", ads->name()},
+               {"rewarded", r},
+               {"interstitials", interstitials},
+               {"muted", ads->muted() ? Value(*ads->muted()) : Value()},
+               {"muteCalls", ads->muteCalls()},
+               {"initialised", ads->initialised() ? Value(*ads->initialised()) : Value()}};
 }
 
 }  // namespace
@@ -366,16 +404,18 @@ void Driver::addCoreCommands() {
                  {"loading", world.loadingInBackground() ? Value(*world.loadingInBackground()) : Value()}};
   });
 
-  // What the game told the ads network's mute switch, and what it asked of the device.
-  add("ads", [&world](const Value&) {
-    const auto* mute = world.system<RecordingAdMuteSwitch>();
-    if (!mute) throw CommandError("this run has no recording mute switch");
-    return Value{{"muted", mute->muted() ? Value(*mute->muted()) : Value()}, {"muteCalls", mute->calls()}};
+  // The ad network: what it was told and where every ad stands; with the fake, a pending load
+  // settled or an ad on screen closed (its events reach the game in the next stepped frame).
+  add("ads", [&world](const Value& c) { return adsCommand(world, c); });
+  add("toasts", [&world](const Value&) {
+    const auto* toasts = world.system<Toasts>();
+    if (!toasts) throw CommandError("this run has no toasts");
+    return Value{{"toasts", toasts->posted()}, {"showing", toasts->showing()}};
   });
   add("device", [&world](const Value&) {
     const auto* device = world.system<RecordingApplicationServices>();
     if (!device) throw CommandError("this run has no recording device services");
-    return Value{{"screenKeptOn", device->screenKeptOn()}, {"terminations", device->terminations()}};
+    return Value{{"screenKeptOn", device->screenKeptOn()}, {"exits", device->exits()}};
   });
 
   add("find", [&world](const Value& c) {

@@ -12,9 +12,13 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Picking.h"
-#include "platform/services/AdMute.h"
+#include "platform/services/Ads.h"
+#include "platform/services/FakeAds.h"
+#include "platform/services/HouseAds.h"
 #include "platform/services/Application.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/Assets.h"
 #include "scenes/GameScenes.h"
 
 namespace ds::app {
@@ -58,13 +62,29 @@ Game::Game(const Options& options) : options_(options) {
   world_->addSystem(std::make_unique<AudioSystem>(*world_, audio));
   // The device's services: scripted runs record what the game asks; the desktop plugs in its own
   // (see Desktop::attach).
-  world_->addSystem(std::make_unique<RecordingAdMuteSwitch>());
   if (options_.headless || options_.driver) world_->addSystem(std::make_unique<RecordingApplicationServices>(*world_));
   // The player's options; what the command line says holds for this run only.
   GameOptions& playerOptions = world_->addSystem(std::make_unique<GameOptions>(prefs_.get(), &log_));
   if (options_.fullscreen) playerOptions.overrideForRun(Option::Fullscreen, 1);
   if (options_.renderScale > 0)
     playerOptions.overrideForRun(Option::RenderScale, static_cast<int>(std::lround(options_.renderScale * 100)));
+  addAdNetwork();
+  world_->addSystem(std::make_unique<Toasts>(*world_));
+}
+
+// The fake answers only what a script tells it, so scripted and headless runs default to it.
+void Game::addAdNetwork() {
+  std::string choice = options_.ads;
+  if (choice.empty()) choice = options_.headless || options_.driver ? "fake" : "house";
+  options_.ads = choice;
+  if (choice == "fake") {
+    world_->addSystem(std::make_unique<FakeAdNetwork>(log_));
+  } else if (choice == "house") {
+    world_->addSystem(
+        std::make_unique<HouseAdNetwork>(*world_, log_, scenes::assetDir() / "video" / "default-promo.mp4"));
+  } else {
+    world_->addSystem(std::make_unique<NoAdNetwork>(log_));
+  }
 }
 
 Game::~Game() {

@@ -28,6 +28,8 @@ class Game {
   const Options& options() const { return options_; }
 
  private:
+  void addAdNetwork();
+
   Options options_;
   Log log_;
   std::unique_ptr<SettingsStore> prefs_;

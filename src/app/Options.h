@@ -24,6 +24,7 @@ struct Options {
   bool sizeGiven = false;         // --size was given: the window does not take its remembered size
   std::filesystem::path dataDir;  // empty: the user's persistent data folder
   std::string contentUrl;         // empty: the configured promotion server
+  std::string ads;                // the ad network: house, fake or none; empty: house in a window, else fake
 };
 
 // The user's persistent data folder: $XDG_DATA_HOME/deepscope, else ~/.local/share/deepscope,

@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
   cli.add_option("--content", options.contentUrl,
                  "Base address of the promotion server (https, or http on this machine), e.g. the local "
                  "content server's");
+  cli.add_option("--ads", options.ads,
+                 "The ad network: house (our own promotion ads; the window's default), fake (scripted by the "
+                 "driver; the default without a window) or none")
+      ->check(CLI::IsMember({"house", "fake", "none"}));
   CLI11_PARSE(cli, argc, argv);
 
   if (!parseSize(size, options.width, options.height)) {

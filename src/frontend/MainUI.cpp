@@ -5,7 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/SettingsStore.h"
-#include "platform/services/AdMute.h"
+#include "platform/services/Ads.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -119,17 +119,18 @@ void MainUI::SoundButtonClicked() {
 void MainUI::manageSoundImage(int status) {
   const bool on = status == 1;
   if (Image* image = soundButtonImage.get()) image->color = Color{1, 1, 1, on ? 1.0f : kMutedAlpha};
-  AdMuteSwitch* mute = world().system<AdMuteSwitch>();
+  AdNetwork* mute = world().system<AdNetwork>();
   for (const Ref<AudioSource>& source : gameAudioSources) {
     if (AudioSource* s = source.get()) s->volume = on ? 1.0f : 0.0f;
     if (mute) mute->setApplicationMuted(!on);
   }
 }
 
-// Ends the application; the settings are made durable before the process goes.
+// Ends the application, then asks the platform to quit. The settings are made durable first and
+// the run ends the normal way: cutting the process short could lose what was not yet written.
 void MainUI::quiteGame() {
   World& w = world();
-  if (auto* app = w.system<ApplicationServices>()) app->terminateProcess();
+  if (auto* app = w.system<ApplicationServices>()) app->exitApplication();
   w.requestQuit();
 }
 

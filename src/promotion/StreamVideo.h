@@ -20,6 +20,8 @@ class StreamVideo : public Component {
   void PlayCrossPromotionVideo();
   // Hides the popup; with true, without fetching the next video.
   void HideCrossPromotionVideoPopupUI(bool withoutNext);
+  // A revive video closed without its reward while the popup showed: the same game comes again.
+  void VideoAdWatchClosedWithoutReward();
 
   void onCreate() override;
   void visit(FieldVisitor& v) override;

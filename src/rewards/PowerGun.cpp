@@ -5,6 +5,8 @@
 #include "frontend/MainUI.h"
 #include "platform/core/World.h"
 #include "platform/prefs/SettingsStore.h"
+#include "platform/services/Application.h"
+#include "platform/services/Toast.h"
 #include "rewards/RewardVideoAds.h"
 #include "state/PersistentKeys.h"
 #include "state/SceneRefs.h"
@@ -49,6 +51,7 @@ void PowerGun::AddCoinsClicked() {
 void PowerGun::UsedCoinsForpurchase() {
   SettingsStore& prefs = world().prefs();
   if (prefs.getInt(keys::Coins) < kGunPrice) {
+    makeToast("Insufficient Coins,Watch Videos or Purchase");
     setActive(CoinsPurchasePanel, true);
   } else {
     prefs.setInt(keys::GunPurchased, 1);
@@ -83,7 +86,18 @@ void PowerGun::HidingCoinsUi() {
   setActive(GunCost2, false);
 }
 
+void PowerGun::makeToast(const std::string& msg) {
+  toastString = msg;
+  if (Toasts* toasts = world().system<Toasts>()) toasts->makeToast(msg);
+}
+
+void PowerGun::QuitApplication() {
+  if (auto* app = world().system<ApplicationServices>()) app->exitApplication();
+  world().log().debug("Working............");
+}
+
 void PowerGun::visit(FieldVisitor& v) {
+  v.field("toastString", toastString);
   v.field("CoinsText", CoinsText);
   v.field("buyButton", buyButton);
   v.field("BoughtButton", BoughtButton);
@@ -102,6 +116,8 @@ void PowerGun::visit(FieldVisitor& v) {
   v.operation("ClosingLoadingPanel", [this] { ClosingLoadingPanel(); });
   v.operation("showPurchasePanel", [this] { showPurchasePanel(); });
   v.operation("HidingCoinsUi", [this] { HidingCoinsUi(); });
+  v.operation("makeToast", [this](std::string msg) { makeToast(msg); });
+  v.operation("QuitApplication", [this] { QuitApplication(); });
 }
 
 }  // namespace ds

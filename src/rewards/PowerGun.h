@@ -2,6 +2,8 @@
 // videos, and the unlock with 2500 coins, after which no life is ever lost.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
 
@@ -13,6 +15,8 @@ class PowerGun : public Component {
   DS_COMPONENT(PowerGun)
  public:
   static inline Instance<PowerGun> instance;
+
+  std::string toastString;              // the text of the toast being posted
 
   Ref<Text> CoinsText;                  // the coin balance
   Ref<SceneObject> buyButton;           // unlocks the power gun with coins
@@ -39,6 +43,10 @@ class PowerGun : public Component {
   void showPurchasePanel();
   // Shows the unlocked state: the bought marker in place of the buy control, no prices, no balance.
   void HidingCoinsUi();
+  // A short message over the bottom of the screen.
+  void makeToast(const std::string& msg);
+  // Ends the application (the settings are made durable first).
+  void QuitApplication();
 
   void onCreate() override;
   void onStart() override;

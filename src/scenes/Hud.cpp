@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "promotion/StreamVideo.h"
+#include "rewards/GameAdds.h"
 #include "scenes/Assets.h"
 #include "scenes/HudArt.h"
 #include "scenes/OptionsPanel.h"
@@ -308,6 +309,7 @@ SceneObject& buildGameHud(Scene& scene, GameMode mode) {
   buildGameOver(h);
   buildHelpScreen(h);
   buildPausePanel(h);
+  world.createObject("GameAdds").add<GameAdds>();
   return canvas;
 }
 

@@ -5,6 +5,8 @@
 // line types itself out, and the loading bar fills under it.
 #include <string>
 
+#include "BuildConfig.h"
+#include "frontend/GameStartup.h"
 #include "frontend/LoadingCircle.h"
 #include "frontend/MainUI.h"
 #include "platform/anim/Animator.h"
@@ -16,7 +18,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/RectTransform.h"
+#include "promotion/CrossPromotionAds.h"
 #include "rewards/PowerGun.h"
+#include "rewards/RewardVideoAds.h"
 #include "scenes/Art.h"
 #include "scenes/Assets.h"
 #include "scenes/MenuArt.h"
@@ -324,6 +328,36 @@ void buildLoadingPanel(Menu& m) {
   hide(strip);
 }
 
+// --- the start of a run ---------------------------------------------------------------------------------
+
+// The loading canvas over the whole menu while the startup interstitial is fetched: the title and
+// a spinner on deep water, above every other canvas of the menu, and it takes every tap.
+SceneObject& buildLoadingCanvas(World& world) {
+  SceneObject& o = world.createObject("LoadingCanvas");
+  o.add<Canvas>().sortingOrder = 100;
+  o.add<RectTransform>();
+  Image& water = panel(o, "Background", kCentre, {0, 0}, {0, 0}, Color{0.02f, 0.16f, 0.3f, 1.0f});
+  water.cornerRadius = 0;
+  water.object().get<RectTransform>()->stretch();
+  Text& name = label(o, "Title", "DEEPSCOPE", 96, kCentre, {0, 110}, {1000, 120}, true);
+  name.alignment = TextAlignment::MiddleCenter;
+  spinner(o, "Spinner", kCentre, {0, -60}, 110).add<LoadingCircle>();
+  Text& line = label(o, "Caption", "Loading", 30, kCentre, {0, -170}, {600, 44});
+  line.alignment = TextAlignment::MiddleCenter;
+  return o;
+}
+
+// The ad components of the run: the first menu's live on across loads; a reloaded menu's copies
+// step aside (the startup one only hides its own loading canvas).
+void buildAds(World& world) {
+  world.createObject("CrossPromotionAds").add<CrossPromotionAds>();
+  GameStartup& startup = world.createObject("GameStartup").add<GameStartup>();
+  startup.LaunchAdUnitId = build::launchAdUnitId;
+  startup.GameUnitId = build::adsApplicationId;
+  startup.LoadingCanvas = ref(buildLoadingCanvas(world));
+  world.createObject("RewardVideoAds").add<RewardVideoAds>();
+}
+
 // --- sound --------------------------------------------------------------------------------------------
 
 void buildSound(Menu& m) {
@@ -389,6 +423,7 @@ void buildMenuScene(Scene& scene) {
                                    });
   captionUnder(gear, "Options");
   ui.optionsPanel = ref(options);
+  buildAds(world);
 }
 
 }  // namespace ds::scenes

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "BuildConfig.h"
+
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "platform/core/Component.h"
@@ -210,6 +212,8 @@ TEST_F(DriverTest, TapsGoThroughTheInterfacesHitTest) {
   int fired = 0;
   Button& button = fire.add<Button>();
   button.onClick.add([&] { ++fired; });
+  // The loading canvas of the start covers everything until the startup interstitial gives up.
+  ok(R"({"cmd":"ads","settle":")" + std::string(build::launchAdUnitId) + R"(","result":"failed"})");
   ok(R"({"cmd":"step","frames":1})");
 
   const Value first = ok(R"({"cmd":"tap","object":"fireControl"})");

@@ -13,6 +13,7 @@ class MenuSession : public SceneSession {
   void openMenu() {
     ok(R"({"cmd":"load","scene":0})");
     step(1);
+    skipStartupAd();
   }
   float alphaOf(const std::string& object) { return get(object, "Image", "color")[3].get<float>(); }
   int pref(const std::string& key) { return ok(Value{{"cmd", "prefs"}, {"key", key}})["value"].get<int>(); }
@@ -180,7 +181,7 @@ TEST_F(MenuSession, TheExitPanelsQuitEndsTheRunWithTheSettingsDurable) {
   back();
   ok(R"({"cmd":"prefs","key":"HS","value":77})");
   tap("quitButton");
-  EXPECT_EQ(ok(R"({"cmd":"device"})")["terminations"], 1);
+  EXPECT_EQ(ok(R"({"cmd":"device"})")["exits"], 1);
   EXPECT_EQ(game.prefs().pendingWrites(), 0);
   // A quit request stops the frames: stepping goes no further.
   const auto frame = ok(R"({"cmd":"time"})")["frame"];
@@ -216,6 +217,7 @@ TEST_F(MenuSession, AMenuOpenedFromAStoppedGameRunsItsIntroAndLoad) {
   step(2);
   ASSERT_EQ(sceneInfo()["buildIndex"], 0);
   EXPECT_DOUBLE_EQ(timeScale(), 1.0);
+  skipStartupAd();
   back();  // closes the power-gun panel
   tap("HuntButton");
   stepSeconds(20);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildConfig.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "support/TempDir.h"
@@ -43,6 +44,13 @@ class SceneSession : public ::testing::Test {
     ok(R"({"cmd":"prefs","key":"HuntKey","value":0})");
     ok(R"({"cmd":"prefs","key":"SurviveKey","value":1})");
     ok(R"({"cmd":"load","scene":2})");
+  }
+
+  // The player waits out the startup interstitial: it fails to load, and the loading canvas over
+  // the menu goes with the next frame.
+  void skipStartupAd() {
+    ok(Value{{"cmd", "ads"}, {"settle", build::launchAdUnitId}, {"result", "failed"}, {"message", "no fill"}});
+    step(1);
   }
 
   Value get(const std::string& object, const std::string& component, const std::string& field) {

@@ -8,10 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BuildConfig.h"
+#include "support/ContentServer.h"
 #include "support/DriverProcess.h"
 #include "support/TempDir.h"
 #include "window/Pictures.h"
@@ -43,15 +47,19 @@ int run(std::vector<std::string> args) {
 
 class GameWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { launch({}); }
+
+  // Starts the game in its window on a data folder of its own, with these further arguments.
+  void launch(const std::vector<std::string>& more) {
     Xvfb& x = Xvfb::shared();
     ASSERT_TRUE(x.use()) << "no X server for the window: " << x.error();
     if (const char* keep = std::getenv("DS_WINDOW_SHOTS"); keep && *keep) shots = keep;
     else shots = temp.path() / "shots";
     std::filesystem::create_directories(shots);
-    driver = std::make_unique<DriverProcess>(std::vector<std::string>{
-        DS_DEEPSCOPE_BIN, "--driver", "--window", "--seed", "1", "--size", "1280x720", "--data-dir",
-        (temp.path() / "data").string()});
+    std::vector<std::string> args{DS_DEEPSCOPE_BIN, "--driver", "--window", "--seed", "1", "--size", "1280x720",
+                                  "--data-dir", dataDir().string()};
+    args.insert(args.end(), more.begin(), more.end());
+    driver = std::make_unique<DriverProcess>(args);
     const Json window = driver->send(R"({"cmd":"window"})");
     ASSERT_EQ(window["ok"], true) << "the game's window did not open: " << window.dump();
     xid = window["xid"].get<uint64_t>();
@@ -127,6 +135,7 @@ class GameWindow : public ::testing::Test {
     return ok(Json{{"cmd", "set"}, {"object", object}, {"component", component}, {"field", field}, {"value", value}}
                   .dump());
   }
+  std::filesystem::path dataDir() const { return temp.path() / "data"; }
 
   TempDir temp;
   std::filesystem::path shots;
@@ -225,6 +234,8 @@ void checkIntro(const Screenshot& shot, const Screenshot& menu, int sharkX, int 
 
 TEST_F(GameWindow, TheMenuOpensAndARealClickOnHuntStartsTheIntroClip) {
   ok(R"({"cmd":"load","scene":0})");
+  // The startup interstitial fails to load, and the loading canvas over the menu goes.
+  ok(R"({"cmd":"ads","settle":")" + std::string(build::launchAdUnitId) + R"(","result":"failed"})");
   step(20);
   const Screenshot menu = shoot("0-menu");
   checkMenu(menu);
@@ -406,6 +417,120 @@ TEST_F(GameWindow, TheRealPointerAndKeysPressControlsAimAndFire) {
   ASSERT_FALSE(shown("zoomBackground"));
   ASSERT_EQ(run({"xdotool", "key", "--window", window, "z"}), 0);
   EXPECT_TRUE(stepUntil([&] { return shown("zoomBackground"); })) << "the Z key did not raise the scope";
+}
+
+// --- house ads ----------------------------------------------------------------------------------------
+
+// The game with house ads, its data folder holding the catalogue and icon bundle as the cache keeps
+// them, the catalogue's video addresses pointing at the real content server on loopback.
+class HouseAdWindow : public GameWindow {
+ protected:
+  void SetUp() override {}
+  void start(bool withBundle) {
+    ASSERT_FALSE(server.base().empty()) << "the content server did not start";
+    const auto from = contentTree() / "games/android/crosspromotion/newcrosspromotion";
+    const auto to = dataDir() / "Resources";
+    std::filesystem::create_directories(to);
+    std::ifstream in(from / "gamespromotion.JSON");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string catalogue = text.str();
+    for (size_t at; (at = catalogue.find(content::kBaseToken)) != std::string::npos;)
+      catalogue.replace(at, std::string(content::kBaseToken).size(), server.base());
+    std::ofstream(to / "crosspromotion.json") << catalogue;
+    if (withBundle) std::filesystem::copy_file(from / "crosspromotionbundle.zip", to / "crosspromotionbundle.zip");
+    launch({"--ads", "house"});
+    ok(R"({"cmd":"net","reachable":true})");
+    ok(R"({"cmd":"load","scene":0})");
+  }
+  Json ads() { return ok(R"({"cmd":"ads"})"); }
+  bool startupShowing() {
+    const Json all = ads()["interstitials"];
+    return !all.empty() && all[0]["showing"].get<bool>();
+  }
+  bool shown(const std::string& name) {
+    return ok(R"({"cmd":"object","object":")" + name + R"("})")["activeInHierarchy"].get<bool>();
+  }
+  int pref(const std::string& key) { return ok(R"({"cmd":"prefs","key":")" + key + R"("})")["value"].get<int>(); }
+
+  ContentServer server;
+};
+
+const auto lightCard = [](Rgb c) { return c.r > 220 && c.g > 225 && c.b > 230; };
+const auto installGreen = [](Rgb c) { return c.g > 140 && c.g > c.r + 60 && c.g > c.b + 40; };
+const auto darkNavy = [](Rgb c) { return c.r < 30 && c.g < 50 && c.b > 25 && c.b < 90 && c.b > c.r; };
+
+TEST_F(HouseAdWindow, TheStartupInterstitialPromotesACachedGameAndARealClickOnItsCloseHidesTheCanvas) {
+  start(/*withBundle=*/true);
+  ASSERT_TRUE(stepUntil([&] { return startupShowing(); }, 30)) << "the startup interstitial never showed";
+  EXPECT_EQ(ok(R"({"cmd":"get","component":"GameStartup","field":"AdCurrentStatus"})")["value"], 2);
+  step(5);
+  const Screenshot card = shoot("5-startup-interstitial");
+  EXPECT_GT(share(card, 0, 0, 200, 200, darkNavy), 0.9f) << "no backdrop over the menu";
+  EXPECT_GT(share(card, 280, 110, 60, 500, lightCard), 0.9f) << "no card";
+  EXPECT_GT(share(card, 500, 524, 280, 14, installGreen), 0.8f) << "no install control";
+  // The icon from the bundle: a picture of many colours where the card is otherwise plain.
+  const auto notCard = [](Rgb c) { return !(c.r > 220 && c.g > 225 && c.b > 230); };
+  EXPECT_GT(share(card, 540, 160, 200, 190, notCard), 0.3f) << "no icon";
+  EXPECT_LT(share(card, 1184, 24, 40, 40, [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }, 1), 0.01f)
+      << "the close control shows before its time";
+  EXPECT_TRUE(shown("LoadingCanvas"));
+
+  ok(R"({"cmd":"step","seconds":3,"dt":0.25})");
+  ASSERT_TRUE(shown("HouseInterstitial/CloseButton"));
+  clickControl("HouseInterstitial/CloseButton");
+  EXPECT_TRUE(stepUntil([&] { return !shown("LoadingCanvas"); })) << "the click on the close control did not arrive";
+  EXPECT_FALSE(startupShowing());
+  step(5);
+  checkMenu(shoot("5-startup-closed"));
+}
+
+TEST_F(HouseAdWindow, ARewardedVideoPaysOnlyWhenItsCountdownHasRunOutBeforeTheRealClickOnItsClose) {
+  start(/*withBundle=*/false);  // no icons: the startup interstitial fails and the menu shows
+  ASSERT_TRUE(stepUntil([&] { return !shown("LoadingCanvas"); }, 30));
+  ASSERT_TRUE(stepUntil([&] { return ads()["rewarded"]["loaded"].get<bool>(); }, 30));
+  ok(R"({"cmd":"tap","object":"powerGunButton"})");
+  const auto playVideo = [&] {
+    ok(R"({"cmd":"tap","object":"videoCoins"})");
+    ASSERT_TRUE(stepUntil([&] { return ads()["rewarded"]["showing"].get<bool>(); }, 10));
+  };
+
+  playVideo();
+  // The promotion video streams from the server: wait for its picture.
+  const auto lit = [](Rgb c) { return c.r + c.g + c.b > 90; };
+  Screenshot shot;
+  for (int i = 0; i < 240; ++i) {
+    step(1);
+    shot = shoot("6-rewarded-video");
+    if (share(shot, 320, 200, 640, 320, lit) > 0.3f) break;
+  }
+  EXPECT_GT(share(shot, 320, 200, 640, 320, lit), 0.3f) << "no video picture";
+  EXPECT_GT(colourCount(shot), 40u) << "the video is a flat fill";
+  const auto white = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  const auto plate = [](Rgb c) { return c.r < 60 && c.g < 70 && c.b < 80; };
+  EXPECT_GT(share(shot, 200, 70, 280, 10, plate), 0.8f) << "no countdown plate";
+  EXPECT_GT(share(shot, 230, 84, 220, 26, white, 1), 0.05f) << "no countdown text";
+  EXPECT_GT(share(shot, 1150, 75, 56, 56, plate), 0.4f) << "no close control";
+  EXPECT_EQ(ok(R"({"cmd":"object","object":"HouseRewardedVideo/CountdownPlate/Countdown"})")["text"].get<std::string>()
+                .rfind("Reward in ", 0),
+            0u);
+  clickControl("HouseRewardedVideo/CloseButton");
+  ASSERT_TRUE(stepUntil([&] { return !ads()["rewarded"]["showing"].get<bool>(); }));
+  step(2);
+  EXPECT_EQ(pref("Coins"), 0) << "closed early, yet paid";
+  EXPECT_EQ(pref("WatchedVideo"), 0);
+  EXPECT_FALSE(shown("RewardVideoPanel"));
+
+  ASSERT_TRUE(stepUntil([&] { return ads()["rewarded"]["loaded"].get<bool>(); }, 30)) << "no next video";
+  playVideo();
+  ok(R"({"cmd":"step","seconds":15,"dt":0.25})");  // coarse frames: the countdown counts real time
+  EXPECT_EQ(ok(R"({"cmd":"object","object":"HouseRewardedVideo/CountdownPlate/Countdown"})")["text"], "Reward earned");
+  clickControl("HouseRewardedVideo/CloseButton");
+  ASSERT_TRUE(stepUntil([&] { return !ads()["rewarded"]["showing"].get<bool>(); }));
+  step(2);
+  EXPECT_EQ(pref("Coins"), 50);
+  EXPECT_EQ(pref("WatchedVideo"), 1);
+  EXPECT_TRUE(shown("RewardVideoPanel"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // What the game asks of the device it runs on beyond the frame: keep the screen on, and end the
-// application's process.
+// application.
 #pragma once
 
 #include "platform/core/World.h"
@@ -8,30 +8,33 @@ namespace ds {
 
 class ApplicationServices : public WorldSystem {
  public:
+  explicit ApplicationServices(World& world) : world_(world) {}
   // The display never dims or sleeps for the rest of the run.
   virtual void keepScreenOn() = 0;
-  // Ends the application's own process. Whatever the settings store holds is made durable first,
-  // so nothing the player did is lost. An implementation that cannot end the process (tests, the
-  // driver) records the request and returns.
-  virtual void terminateProcess() = 0;
-};
-
-// For tests, the driver and headless runs: records every request and ends nothing.
-class RecordingApplicationServices final : public ApplicationServices {
- public:
-  explicit RecordingApplicationServices(World& world) : world_(world) {}
-  void keepScreenOn() override { screenKeptOn_ = true; }
-  void terminateProcess() override {
+  // Ends the application: whatever the settings store holds is made durable first, then the run
+  // ends the normal way (the frame loop stops, the program returns and cleans up). The process is
+  // never cut short, so nothing the player did is lost.
+  void exitApplication() {
     world_.flushPersistentState();
-    ++terminations_;
+    ++exits_;
+    world_.requestQuit();
   }
-  bool screenKeptOn() const { return screenKeptOn_; }
-  int terminations() const { return terminations_; }
+  int exits() const { return exits_; }
 
  private:
   World& world_;
+  int exits_ = 0;
+};
+
+// For tests, the driver and headless runs: records what was asked.
+class RecordingApplicationServices final : public ApplicationServices {
+ public:
+  using ApplicationServices::ApplicationServices;
+  void keepScreenOn() override { screenKeptOn_ = true; }
+  bool screenKeptOn() const { return screenKeptOn_; }
+
+ private:
   bool screenKeptOn_ = false;
-  int terminations_ = 0;
 };
 
 }  // namespace ds
