@@ -51,6 +51,7 @@ TEST_F(OptionsPanel, OpensOverThePausePanelInBothModesAndClosesBackToIt) {
 
 TEST_F(OptionsPanel, TheMenuOpensThemTooAndBackFromThemReturnsToTheMenuNotItsExitPanel) {
   ok(R"({"cmd":"load","scene":0})");
+  skipStartupAd();
   step(5);
   tap("optionsButton");
   EXPECT_TRUE(shown("optionsPanel"));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BuildConfig.h"
 #include "app/Desktop.h"
 #include "app/Driver.h"
 #include "app/Game.h"
@@ -41,6 +42,11 @@ class GameInWindow : public ::testing::Test {
     return answer;
   }
   void step(int frames) { ok({{"cmd", "step"}, {"frames", frames}}); }
+  // The menu opens under the startup ad's loading canvas; the ad fails to load, and the canvas goes.
+  void skipStartupAd() {
+    ok({{"cmd", "ads"}, {"settle", build::launchAdUnitId}, {"result", "failed"}, {"message", "no fill"}});
+    step(1);
+  }
   Value get(const char* object, const char* component, const char* field) {
     return ok({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
   }

@@ -113,6 +113,7 @@ TEST_F(Gamepad, AimsFiresZoomsAndIsBackThenPressesThePausePanelsControls) {
 // presses the focused one, as a finger would.
 TEST_F(Gamepad, FocusesAndPressesTheMenusControls) {
   ok({{"cmd", "load"}, {"scene", 0}});
+  skipStartupAd();
   step(30);
   EXPECT_FALSE(ok({{"cmd", "gamepad"}})["inPlay"].get<bool>());
   const auto focus = [&] { return ok({{"cmd", "gamepad"}})["focus"]; };

@@ -24,6 +24,7 @@ class OptionsWindow : public GameInWindow {
 
 TEST_F(OptionsWindow, TheFullscreenSwitchFillsTheDisplayAndSwitchedOffGivesTheWindowItsSizeAndPlaceBack) {
   ok({{"cmd", "load"}, {"scene", 0}});
+  skipStartupAd();
   step(5);
   const Value before = window();
   ASSERT_FALSE(before["fullscreen"].get<bool>());
