@@ -52,8 +52,9 @@ SceneObject& buildOptionsPanel(SceneObject& canvas) {
 
   const auto& specs = optionSpecs();
   const float height = -kFirstRow + kRowHeight * static_cast<float>(specs.size()) + 112;
-  // A little below the middle, clear of the score at the top of a game scene.
-  SceneObject& card = panel(options, "Card", kCentre, {0, -30}, {660, height}).object();
+  // A little below the middle, clear of the score at the top of a game scene; solid, as the cards
+  // of the other panels that interrupt play are.
+  SceneObject& card = panel(options, "Card", kCentre, {0, -30}, {660, height}, look::kCard).object();
   Text& title = label(card, "Title", "Options", 46, {0.5f, 1.0f}, {0, -24}, {520, 64}, true);
   title.alignment = TextAlignment::MiddleCenter;
   for (size_t i = 0; i < specs.size(); ++i)

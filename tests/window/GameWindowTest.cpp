@@ -178,18 +178,6 @@ void checkFollow(const Screenshot& shot, const Screenshot& start) {
   EXPECT_GT(share(shot, 560, 60, 160, 56, navy), 0.6f);
 }
 
-// How many pixels of the box (x, y from the top left) differ between two pictures by more than a
-// glance would miss.
-int changedPixels(const Screenshot& a, const Screenshot& b, int x, int y, int w, int h) {
-  int changed = 0;
-  for (int yy = std::max(y, 0); yy < std::min(y + h, a.height); ++yy)
-    for (int xx = std::max(x, 0); xx < std::min(x + w, a.width); ++xx) {
-      const Rgb p = pixelOf(a, xx, yy), q = pixelOf(b, xx, yy);
-      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-    }
-  return changed;
-}
-
 // The card of the revive offer, inside its rounded corners.
 constexpr int kCardLeft = 380, kCardTop = 165, kCardWidth = 520, kCardHeight = 390;
 

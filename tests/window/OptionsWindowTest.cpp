@@ -1,7 +1,10 @@
 // The options panel's window options in the real window: the fullscreen switch fills the display
 // and gives the window its size and place back when switched off, and the 3D view's scale reaches
-// the renderer.
+// the renderer; over play the panel's card is solid.
+#include <filesystem>
+
 #include "window/GameInWindow.h"
+#include "window/Pictures.h"
 
 namespace ds::test {
 namespace {
@@ -10,6 +13,16 @@ class OptionsWindow : public GameInWindow {
  protected:
   Value window() { return ok({{"cmd", "window"}}); }
   // Where the options' Done control is on the screen, in pixels.
+  // The window's last frame, read back from a picture file.
+  Screenshot picture(const std::string& name) {
+    const std::string path = (dir.path() / (name + ".png")).string();
+    ok({{"cmd", "screenshot"}, {"path", path}});
+    keepPicture(name);
+    Screenshot shot;
+    std::string error;
+    EXPECT_TRUE(loadPng(path, shot, error)) << error;
+    return shot;
+  }
   Value doneAt() { return ok({{"cmd", "object"}, {"object", "optionsDoneButton"}})["screen"]; }
   // Steps until the window answers `done`, at most a second of frames; answers whether it did.
   template <typename Done>
@@ -67,6 +80,24 @@ TEST_F(OptionsWindow, TheViewScaleReachesTheRendererAndAutoGivesItsChoiceBack) {
   step(1);
   EXPECT_EQ(window()["sceneScale"], 0.0);
   EXPECT_EQ(ok({{"cmd", "options"}})["options"]["renderScale"]["text"], "Auto");
+}
+
+// Over a game scene nothing of play shows through the options' card: taking the rifle away changes
+// the picture below the card and nothing on it.
+TEST_F(OptionsWindow, NothingOfPlayShowsThroughTheCardOverAGameScene) {
+  ok({{"cmd", "prefs"}, {"key", "HuntKey"}, {"value", 1}});
+  ok({{"cmd", "load"}, {"scene", 1}});
+  step(30);
+  ok({{"cmd", "tap"}, {"object", "pauseButton"}});
+  ok({{"cmd", "tap"}, {"object", "optionsButton"}});
+  step(2);
+  const Screenshot withRifle = picture("options-over-the-rifle");
+  ok({{"cmd", "set"}, {"object", "Gun"}, {"component", "Object"}, {"field", "active"}, {"value", false}});
+  step(2);
+  const Screenshot without = picture("options-without-the-rifle");
+  // The card, inside its rounded corners, and the strip of play below it where the rifle shows.
+  EXPECT_EQ(changedPixels(withRifle, without, 330, 150, 620, 480), 0);
+  EXPECT_GT(changedPixels(withRifle, without, 700, 660, 300, 60), 200);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // of a region has a colour, and how varied a picture is.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -43,6 +45,18 @@ inline size_t colourCount(const Screenshot& shot) {
       seen.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
     }
   return seen.size();
+}
+
+// How many pixels of the box (x, y from the top left) differ between two pictures by more than a
+// glance would miss.
+inline int changedPixels(const Screenshot& a, const Screenshot& b, int x, int y, int w, int h) {
+  int changed = 0;
+  for (int yy = std::max(y, 0); yy < std::min(y + h, a.height); ++yy)
+    for (int xx = std::max(x, 0); xx < std::min(x + w, a.width); ++xx) {
+      const Rgb p = pixelOf(a, xx, yy), q = pixelOf(b, xx, yy);
+      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
+    }
+  return changed;
 }
 
 // --- the game's colours ---------------------------------------------------------------------------
