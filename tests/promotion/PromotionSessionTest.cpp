@@ -17,6 +17,7 @@
 #include "ContentTree.h"
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "platform/core/Instance.h"
 #include "platform/core/World.h"
 #include "platform/media/DiskJobs.h"
 #include "platform/media/VideoPlayer.h"
@@ -585,6 +586,48 @@ TEST_F(PromotionSession, OnlineWithACatalogueOfNoVideosNothingIsPrepared) {
   EXPECT_EQ(get("GameTitle", "Text", "text"), "");
   EXPECT_EQ(get("VideoLoading/Ring", "Image", "color")[3].get<double>(), Json(0.35f).get<double>());
   EXPECT_TRUE(shown("WatchVideoPanelImage/continueButton")) << "the offer's choices still work";
+}
+
+}  // namespace
+}  // namespace ds::test
+
+namespace ds::test {
+namespace {
+
+// --- the catalogue keeper itself ----------------------------------------------------------------------
+
+TEST_F(PromotionSession, TheFirstKeeperServesTheRunAndALaterMenusCopyStaysIdleButAlive) {
+  ContentServer server;
+  run(server.base(), false);
+  openMenu();
+  const Json first = ok(R"({"cmd":"find","component":"CrossPromotionAds"})"_json)["objects"];
+  ASSERT_EQ(first.size(), 1u);
+  startHunt();
+  openMenu();
+  const Json both = ok(R"({"cmd":"find","component":"CrossPromotionAds"})"_json)["objects"];
+  ASSERT_EQ(both.size(), 2u) << "the second menu's copy is not destroyed";
+  // The registered one is still the first: the one that survived the loads.
+  EXPECT_EQ(game->world().find("CrossPromotionAds")->id(), first[0]["id"].get<uint64_t>());
+  Component* registered = InstanceSlot::find("CrossPromotionAds");
+  ASSERT_TRUE(registered);
+  EXPECT_EQ(registered->object().id(), first[0]["id"].get<uint64_t>());
+  EXPECT_FALSE(game->log().enabled());
+
+  // The pause indicator every ad asks follows the application's focus and pause.
+  const auto paused = [&] { return get("CrossPromotionAds", "CrossPromotionAds", "isPaused").get<bool>(); };
+  EXPECT_FALSE(paused());
+  ok(R"({"cmd":"app","focus":false})"_json);
+  step();
+  EXPECT_TRUE(paused());
+  ok(R"({"cmd":"app","focus":true})"_json);
+  step();
+  EXPECT_FALSE(paused());
+  ok(R"({"cmd":"app","paused":true})"_json);
+  step();
+  EXPECT_TRUE(paused());
+  ok(R"({"cmd":"app","paused":false})"_json);
+  step();
+  EXPECT_FALSE(paused());
 }
 
 }  // namespace
