@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kListOnServer = "/games/ios/crosspromotion/moregames/moregamesAndroid.JSON";
 constexpr int kDefaultGames = 10;
+// A list from the network names at most this many games: each costs an icon download.
+constexpr size_t kMostListedGames = 24;
 
 }  // namespace
 
@@ -90,7 +92,10 @@ void CrossPromotionNew::ProcessJSON(const std::string& jsonString) {
     return;
   }
   for (const std::string& problem : list->problems) noteOnce("more-games list: left out " + problem);
-  const int n = static_cast<int>(list->entries.size());
+  if (list->entries.size() > kMostListedGames)
+    noteOnce("more-games list: only the first " + std::to_string(kMostListedGames) + " of " +
+             std::to_string(list->entries.size()) + " games are shown");
+  const int n = static_cast<int>(std::min(list->entries.size(), kMostListedGames));
   for (int i = 0; i < n; ++i) {
     if (!InternetStatus()) continue;
     const MoreGamesEntry& e = list->entries[static_cast<size_t>(i)];

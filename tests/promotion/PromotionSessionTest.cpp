@@ -632,3 +632,30 @@ TEST_F(PromotionSession, TheFirstKeeperServesTheRunAndALaterMenusCopyStaysIdleBu
 
 }  // namespace
 }  // namespace ds::test
+
+namespace ds::test {
+namespace {
+
+TEST_F(PromotionSession, AListOfTooManyGamesShowsTheFirstTwentyFour) {
+  const Json list = Json::parse(readText(contentTree() / (content::kMoreGamesPath + 1)));
+  Json many = Json::array();
+  for (int i = 0; i < 30; ++i) {
+    Json e = list["game_quit_games"][0];
+    e["app_name"] = "Game " + std::to_string(i);
+    many.push_back(e);
+  }
+  const fs::path tree = trees.path() / "many";
+  fs::copy(contentTree(), tree, fs::copy_options::recursive);
+  fs::remove(tree / (content::kMoreGamesPath + 1));
+  writeText(tree / (content::kMoreGamesPath + 1), Json{{"game_quit_games", many}, {"game_over_games", many}}.dump());
+  ContentServer server({}, tree);
+  run(server.base());
+  openMenu();
+  show("exitPanel");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(buttonsIn("exitPanel/Card/MoreGamesGrid").titles.size(), 24u);
+  EXPECT_EQ(logged("only the first 24 of 30").size(), 1u);
+}
+
+}  // namespace
+}  // namespace ds::test
