@@ -3,7 +3,10 @@
 // events to the finished picture (the game's step, rendering and showing it, with the card
 // finished). Prints the figures and, with --json, one JSON line of them.
 //
-//   render_bench [--frames N] [--size WxH] [--render-scale S] [--json]
+// With --revive the revive offer opens a second in, offline, and stays: its promotion clip plays
+// over the dimmed game for the rest of the run.
+//
+//   render_bench [--frames N] [--size WxH] [--render-scale S] [--revive] [--json]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/net/Net.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
 #include "platform/ui/TapCheck.h"
@@ -146,13 +150,25 @@ void play(ds::World& world, ds::Input& input, int i) {
   if (i == 240 || i == 420) tap(world, input, "zoomButton");
 }
 
+// Opens the revive offer, as a lost last life does.
+void openReviveOffer(ds::World& world) {
+  ds::SceneObject* o = world.find("GameUI");
+  ds::Component* ui = o ? o->getByClassName("GameUI") : nullptr;
+  if (!ui) return;
+  const ds::FieldTable fields = ds::FieldTable::of(*ui);
+  if (const ds::OperationAccess* show = fields.operation("ShowReviveOptions")) {
+    std::string error;
+    show->call(ds::Value(), error);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double launchToMain = sinceLaunchMs();
   const Clock::time_point mainStart = Clock::now();
   int frames = 900;
-  bool json = false;
+  bool json = false, revive = false;
   ds::app::Options options;
   options.vsync = false;  // the figures are the game's own, not the display's pace
   options.scene = 1;
@@ -162,9 +178,10 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2) ++i;
     else if (!std::strcmp(argv[i], "--json")) json = true;
+    else if (!std::strcmp(argv[i], "--revive")) revive = true;
     else if (!std::strcmp(argv[i], "--render-scale") && i + 1 < argc) options.renderScale = static_cast<float>(std::atof(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--json]\n");
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--revive] [--json]\n");
       return 2;
     }
   }
@@ -194,13 +211,15 @@ int main(int argc, char** argv) {
                  : desktop->renderer().softwareRenderer() ? ds::softwareSceneScale(options.width, options.height)
                                                           : 1.0f;
     ds::World& world = game.world();
+    if (revive) game.net().setReachableOverride(false);
     world.loadNow(options.scene);
     frameMs.reserve(static_cast<size_t>(frames));
     for (int i = 0; i <= frames; ++i) {
       if (i == 1) cpuAtStart = cpuMs();
       const Clock::time_point began = Clock::now();
       desktop->pump();
-      if (i > 0) play(world, game.input(), i);
+      if (i > 0 && !(revive && i > 60)) play(world, game.input(), i);
+      if (revive && i == 60) openReviveOffer(world);
       world.step(1.0 / 60);
       desktop->renderer().finish();
       const Clock::time_point ended = Clock::now();
@@ -232,8 +251,9 @@ int main(int argc, char** argv) {
   const double median = percentile(frameMs, 50), p99 = percentile(frameMs, 99);
   const double worst = *std::max_element(frameMs.begin(), frameMs.end());
   const double renderMedian = percentile(renderMs, 50);
-  std::printf("render_bench: Hunt at %dx%d on %s, %d frames, the 3D view at %.0f %% of the window's size\n",
-              options.width, options.height, glName.c_str(), frames, sceneScale * 100.0);
+  std::printf("render_bench: Hunt%s at %dx%d on %s, %d frames, the 3D view at %.0f %% of the window's size\n",
+              revive ? " with the revive offer's promotion clip" : "", options.width, options.height, glName.c_str(), frames,
+              sceneScale * 100.0);
   std::printf("  frames per second   %.1f (mean frame %.2f ms)\n", 1000.0 / mean, mean);
   std::printf("  frame time          median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", median, p99, worst);
   std::printf("  rendering stage     median %.2f ms of each frame\n", renderMedian);
@@ -243,7 +263,7 @@ int main(int argc, char** argv) {
     to = std::clamp(to, from, static_cast<int>(frameMs.size()));
     return percentile(std::vector<double>(frameMs.begin() + from, frameMs.begin() + to), 50);
   };
-  if (frames >= 900)
+  if (frames >= 900 && !revive)
     std::printf("  median by stretch   %.2f ms before the scope, %.2f ms through it, %.2f ms following a shot, "
                 "%.2f ms after\n",
                 stretch(30, 239), stretch(250, 419), stretch(545, 660), stretch(700, frames));

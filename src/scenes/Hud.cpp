@@ -10,14 +10,17 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "promotion/StreamVideo.h"
 #include "rewards/GameAdds.h"
 #include "scenes/Assets.h"
 #include "scenes/HudArt.h"
 #include "scenes/OptionsPanel.h"
+#include "scenes/PromotionSetup.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Widgets.h"
 #include "state/GameManager.h"
@@ -174,34 +177,85 @@ void buildHelpScreen(Hud& h) {
   hide(help);
 }
 
+// The revive offer: the game dimmed behind a card that plays a promotion video of one of our other
+// games at its left, with the game's title under it, and the offer's two choices at its right. The
+// video's parts and the choices show with the promotion popup.
 void buildReviveOffer(Hud& h) {
   GameUI& ui = h.ui;
-  // The offer is a group: the dim layer behind it (RevivePanel) and its card.
-  SceneObject& offer = cover(h.canvas, "GameEndObject");
+  World& world = h.scene.world();
+  // Over every control of the display: the offer dims the whole game.
+  SceneObject& offer = cover(overlayCanvas(h.canvas, "ReviveCanvas"), "GameEndObject");
   Image& shade = panel(offer, "RevivePanel", kCentre, {0, 0}, {0, 0}, look::kShade);
   shade.cornerRadius = 0;
   shade.object().get<RectTransform>()->stretch();
-  Image& card = panel(offer, "Card", kCentre, {0, 0}, {560, 430}, look::kCard);
-  ui.gameoverText = ref(title(card.object(), "gameoverText", "", -40));
+  Image& card = panel(offer, "WatchVideoPanelImage", kCentre, {0, 0}, {1100, 580}, look::kCard);
+  SceneObject& c = card.object();
+  ui.gameoverText = ref(title(c, "gameoverText", "", -40));
   ui.gameoverText->color = kGold;
-  ui.LifesText = ref(body(card.object(), "LifesText", "", {0.5f, 1.0f}, {0, -110}, {500, 40}));
-  SceneObject& cont = button(card.object(), "continueButton", "", {0.5f, 0.0f}, {0, 170}, {400, 96}, look::kAccent,
+  ui.LifesText = ref(body(c, "LifesText", "", {0.5f, 1.0f}, {0, -92}, {700, 36}, 24));
+  Text& pitch = body(c, "OfferText", "Keep going?", kCentre, {290, 120}, {320, 40}, 26);
+  pitch.fontStyle = FontStyle::Bold;
+
+  // The video in its frame: a lighter rim, the dark mask round the picture, the picture itself. It
+  // keeps clear of the screen's middle, where the rifle's cross hair may still be drawn.
+  constexpr Vec2 kVideoAt{-282, 2};
+  constexpr Vec2 kVideo{448, 252};
+  Image& frame = panel(c, "WatchVideoPopupImage", kCentre, kVideoAt, {kVideo.x + 28, kVideo.y + 28},
+                       Color{0.36f, 0.55f, 0.8f, 0.95f});
+  frame.cornerRadius = 20;
+  frame.raycastTarget = false;
+  Image& mask = panel(c, "MaskImage", kCentre, kVideoAt, {kVideo.x + 10, kVideo.y + 10},
+                      Color{0.01f, 0.03f, 0.08f, 1.0f});
+  mask.cornerRadius = 10;
+  mask.raycastTarget = false;
+  RawImage& picture = control(c, "PromoVideo", kCentre, kVideoAt, kVideo).add<RawImage>();
+  picture.color = {1, 1, 1, 0};
+  picture.raycastTarget = false;
+  SceneObject& spinner = promotionSpinner(c, "VideoLoading", kCentre, kVideoAt, 84);
+  Image& spinnerImage = *spinner.get<Image>();
+  spinnerImage.color = {1, 1, 1, 0};
+  // A clear button over the picture: a tap opens the store page of the game it shows.
+  Image& tapArea = panel(c, "VideoPromoButton", kCentre, kVideoAt, kVideo, {1, 1, 1, 0});
+  tapArea.cornerRadius = 0;
+  Button& promo = tapArea.object().add<Button>();
+  promo.pressedColor = {1, 1, 1, 1};
+  Text& gameTitle = label(c, "GameTitle", "", 30, kCentre, {kVideoAt.x, kVideoAt.y - kVideo.y / 2 - 44},
+                          {kVideo.x + 40, 40}, true);
+  gameTitle.alignment = TextAlignment::MiddleCenter;
+  Text& hint = body(gameTitle.object(), "StoreHint", "Tap the video to get it", kCentre, {0, -30}, {kVideo.x, 26}, 18);
+  hint.color = {0.8f, 0.9f, 1.0f, 1.0f};
+
+  // The choices.
+  SceneObject& cont = button(c, "continueButton", "", kCentre, {290, 20}, {320, 120}, look::kAccent,
                              [&ui] { ui.ContinueGamePlay(); });
-  Text& contText = body(cont, "ContinueText", "", kCentre, {0, 12}, {380, 50}, 36);
+  Text& contText = body(cont, "ContinueText", "", kCentre, {0, 16}, {300, 54}, 40);
   contText.fontStyle = FontStyle::Bold;
-  body(cont, "WatchVideo", "Watch a video", kCentre, {0, -24}, {380, 36}, 22);
+  body(cont, "WatchVideo", "Watch a video", kCentre, {0, -30}, {300, 34}, 22);
   ui.ContinueText = ref(contText);
-  button(card.object(), "noThanksButton", "No Thanks", {0.5f, 0.0f}, {0, 60}, {280, 64}, look::kQuiet,
-         [&ui] { ui.EndtheGame(); });
+  SceneObject& decline = button(c, "noThanksButton", "No Thanks", kCentre, {290, -118}, {260, 66}, look::kQuiet,
+                                [&ui] { ui.EndtheGame(); });
   ui.GameEndObject = ref(offer);
   h.manager.RevivePanel = ref(shade.object());
-  hide(offer);
 
-  // The promotion video's frame beside the offer, shown only while a video plays.
-  SceneObject& video = h.scene.world().createObject("StreamVideo");
-  Image& frame = panel(h.canvas, "WatchVideoPopupImage", {1.0f, 0.5f}, {-200, 0}, {320, 200});
-  frame.setEnabled(false);
-  video.add<StreamVideo>().WatchVideoPopupImage = ref(frame);
+  SceneObject& o = world.createObject("StreamVideo");
+  VideoPlayer& player = o.add<VideoPlayer>();
+  player.playOnAwake = false;
+  player.targetWidth = static_cast<int>(kVideo.x);
+  player.targetHeight = static_cast<int>(kVideo.y);
+  StreamVideo& video = o.add<StreamVideo>();
+  video.rawImage = ref(picture);
+  video.DefaultVideoToPlay = defaultPromotionClip();
+  video.VideoPromoButton = ref(promo);
+  video.NoThanks = ref(decline.get<Button>());
+  video.WatchNow = ref(cont.get<Button>());
+  video.GameTitle = ref(gameTitle);
+  video.DefaultTitle = kDefaultVideoTitle;
+  video.DefaultPackage = kDefaultVideoPackage;
+  video.WatchVideoPanelImage = ref(card);
+  video.WatchVideoPopupImage = ref(frame);
+  video.MaskImage = ref(mask);
+  video.LoadingIndicatorImage = ref(spinnerImage);
+  hide(offer);
 }
 
 void buildRewardedLife(Hud& h) {
@@ -219,17 +273,25 @@ void buildRewardedLife(Hud& h) {
   hide(rewarded);
 }
 
+constexpr float kLeft = -270;  // the middle of the game-over card's left half
+
 void buildGameOver(Hud& h) {
   GameUI& ui = h.ui;
-  Image& card = modal(h.canvas, "gameOverPanel", {620, 500});
+  Image& card = modal(h.canvas, "gameOverPanel", {1180, 540});
   SceneObject& over = *card.object().parent();
-  title(card.object(), "Title", "Game Over", -40);
+  // The result and the ways on in the left half, more of our games in the right one.
+  SceneObject& left = card.object();
+  Image& divider = panel(left, "Divider", {0.5f, 0.5f}, {22, -10}, {3, 440}, {1, 1, 1, 0.18f});
+  divider.cornerRadius = 1;
+  divider.raycastTarget = false;
+  buildMoreGames(left, "gameover", {300, -16}, {120, 112}, 4, 3);
+  title(left, "Title", "Game Over", -40).object().get<RectTransform>()->pin({0.5f, 1.0f}, {kLeft, -40}, {520, 64});
   const bool hunt = h.mode == GameMode::Hunt;
-  body(card.object(), "CurrentLabel", hunt ? "Score" : "Survived (s)", {0.5f, 1.0f}, {-140, -130}, {260, 40}, 26);
-  body(card.object(), "BestLabel", hunt ? "Best" : "Best (s)", {0.5f, 1.0f}, {140, -130}, {260, 40}, 26);
-  Text& current = body(card.object(), hunt ? "CurrentscoreText" : "currentTime", "0", {0.5f, 1.0f}, {-140, -170},
+  body(left, "CurrentLabel", hunt ? "Score" : "Survived (s)", {0.5f, 1.0f}, {kLeft - 140, -130}, {260, 40}, 26);
+  body(left, "BestLabel", hunt ? "Best" : "Best (s)", {0.5f, 1.0f}, {kLeft + 140, -130}, {260, 40}, 26);
+  Text& current = body(left, hunt ? "CurrentscoreText" : "currentTime", "0", {0.5f, 1.0f}, {kLeft - 140, -170},
                        {260, 70}, 56);
-  Text& best = body(card.object(), hunt ? "BestScoreText" : "bestTime", "0", {0.5f, 1.0f}, {140, -170}, {260, 70}, 56);
+  Text& best = body(left, hunt ? "BestScoreText" : "bestTime", "0", {0.5f, 1.0f}, {kLeft + 140, -170}, {260, 70}, 56);
   current.fontStyle = best.fontStyle = FontStyle::Bold;
   best.color = kGold;
   if (hunt) {
@@ -239,16 +301,16 @@ void buildGameOver(Hud& h) {
     ui.currentTime = ref(current);
     ui.bestTime = ref(best);
   }
-  SceneObject& replay = button(card.object(), "replayButton", "Replay", {0.5f, 0.0f}, {0, 150}, {380, 80},
+  SceneObject& replay = button(left, "replayButton", "Replay", {0.5f, 0.0f}, {kLeft, 150}, {380, 80},
                                look::kAccent, [&ui] { ui.replayButtonClick(); });
   ui.newGameButton = ref(replay.get<Button>());
-  button(card.object(), "homeButton", "Home", {0.5f, 0.0f}, {-195, 50}, {170, 64}, look::kQuiet,
+  button(left, "homeButton", "Home", {0.5f, 0.0f}, {kLeft - 195, 50}, {170, 64}, look::kQuiet,
          [&ui] { ui.homeButtonClick(); });
   // The power gun is sold in the menu: this opens it there with its panel shown.
   GameManager& manager = h.manager;
-  button(card.object(), "shopButton", "Shop", {0.5f, 0.0f}, {0, 50}, {170, 64}, look::kQuiet,
+  button(left, "shopButton", "Shop", {0.5f, 0.0f}, {kLeft, 50}, {170, 64}, look::kQuiet,
          [&manager] { manager.enableShop(); });
-  button(card.object(), "rateUsButton", "Rate Us", {0.5f, 0.0f}, {195, 50}, {170, 64}, look::kQuiet,
+  button(left, "rateUsButton", "Rate Us", {0.5f, 0.0f}, {kLeft + 195, 50}, {170, 64}, look::kQuiet,
          [&ui] { setActive(ui.rateUsPanel, true); });
   ui.gameOverPanel = ref(over);
   h.manager.gameOverPanel = ref(over);

@@ -26,6 +26,7 @@
 #include "scenes/MenuArt.h"
 #include "scenes/MenuIntro.h"
 #include "scenes/OptionsPanel.h"
+#include "scenes/PromotionSetup.h"
 #include "scenes/SceneParts.h"
 #include "scenes/ShownWith.h"
 #include "scenes/Widgets.h"
@@ -274,21 +275,23 @@ SceneObject& buildPromotionPanel(Menu& m) {
   GridLayout& layout = grid.add<GridLayout>();
   layout.cellSize = {180, 150};
   layout.spacing = {20, 20};
-  spinner(c, "LoadingIndicator", kCentre, {0, -10}, 90).add<LoadingCircle>();
+  SceneObject& loading = *spinner(c, "LoadingIndicator", kCentre, {0, -10}, 90).add<LoadingCircle>().object().parent();
   closeControl(c, shadeOf(card), {0, 50});
+  makePromotionPanel(shadeOf(card), grid, loading, layout.cellSize);
   hide(shadeOf(card));
   return shadeOf(card);
 }
 
 void buildExitPanel(Menu& m) {
   MainUI& ui = m.ui;
-  Image& card = modal(m.canvas, "exitPanel", {600, 340});
+  Image& card = modal(m.canvas, "exitPanel", {960, 600});
   SceneObject& c = cardOf(card);
   title(c, "Title", "Leave the Sea?", -50);
-  body(c, "Text", "The sharks will still be here.", kCentre, {0, 14}, {540, 50}, 26);
-  button(c, "quitButton", "Quit", {0.5f, 0.0f}, {-130, 64}, {220, 72}, look::kQuiet, [&ui] { ui.quiteGame(); });
+  body(c, "Text", "The sharks will still be here.", {0.5f, 1.0f}, {0, -100}, {540, 50}, 26);
+  buildMoreGames(c, "gamequit", {0, -40}, {150, 120}, 5, 2);
+  button(c, "quitButton", "Quit", {0.5f, 0.0f}, {-130, 40}, {220, 72}, look::kQuiet, [&ui] { ui.quiteGame(); });
   SceneObject& panel = shadeOf(card);
-  button(c, "stayButton", "Stay", {0.5f, 0.0f}, {130, 64}, {220, 72}, look::kAccent, [&ui, &panel] {
+  button(c, "stayButton", "Stay", {0.5f, 0.0f}, {130, 40}, {220, 72}, look::kAccent, [&ui, &panel] {
     ui.makeButtonClickSound();
     panel.setActive(false);
   });
@@ -350,7 +353,6 @@ SceneObject& buildLoadingCanvas(World& world) {
 // The ad components of the run: the first menu's live on across loads; a reloaded menu's copies
 // step aside (the startup one only hides its own loading canvas).
 void buildAds(World& world) {
-  world.createObject("CrossPromotionAds").add<CrossPromotionAds>();
   GameStartup& startup = world.createObject("GameStartup").add<GameStartup>();
   startup.LaunchAdUnitId = build::launchAdUnitId;
   startup.GameUnitId = build::adsApplicationId;
@@ -383,6 +385,7 @@ void buildMenuScene(Scene& scene) {
   World& world = scene.world();
   buildSea(scene, false);
   SceneObject& menuCamera = buildMenuCamera(scene);
+  buildCrossPromotion(world);
 
   MainUI& ui = world.createObject("MainUI").add<MainUI>();
   PowerGun& wallet = world.createObject("PowerGun").add<PowerGun>();

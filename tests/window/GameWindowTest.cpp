@@ -178,17 +178,40 @@ void checkFollow(const Screenshot& shot, const Screenshot& start) {
   EXPECT_GT(share(shot, 560, 60, 160, 56, navy), 0.6f);
 }
 
-// The card of the revive offer, inside its rounded corners.
-constexpr int kCardLeft = 380, kCardTop = 165, kCardWidth = 520, kCardHeight = 390;
+// The card of the revive offer, inside its rounded corners, and the promotion video's frame on it.
+constexpr int kCardLeft = 100, kCardTop = 80, kCardWidth = 1080, kCardHeight = 560;
+constexpr int kVideoLeft = 118, kVideoTop = 216, kVideoWidth = 480, kVideoHeight = 284;
 
-// The revive offer: a navy card in the middle with the orange continue control on it, the game
-// dimmed around it.
-void checkReviveOffer(const Screenshot& shot, const Screenshot& before) {
-  EXPECT_GT(share(shot, 370, 510, 540, 50, navy), 0.9f);
-  EXPECT_GT(share(shot, 450, 290, 380, 75, orange), 0.6f);
-  EXPECT_LT(share(before, 450, 290, 380, 75, orange), 0.05f);
+// The pixels of the card outside the video's frame that differ between two pictures.
+int changedOnCard(const Screenshot& a, const Screenshot& b) {
+  return changedPixels(a, b, kCardLeft, kCardTop, kCardWidth, kCardHeight) -
+         changedPixels(a, b, kVideoLeft, kVideoTop, kVideoWidth, kVideoHeight);
+}
+
+// The revive offer: a navy card over the dimmed game, the promotion video playing in its frame at
+// the left (moving: two pictures a few frames apart differ there), the orange continue control
+// at the right.
+void checkReviveOffer(const Screenshot& shot, const Screenshot& later, const Screenshot& before) {
+  EXPECT_GT(share(shot, 780, 560, 220, 70, navy), 0.9f) << "no card";
+  EXPECT_GT(share(shot, 790, 284, 280, 8, orange), 0.8f) << "no continue control";
+  EXPECT_LT(share(before, 790, 284, 280, 8, orange), 0.05f);
+  // The video's frame: a light blue rim round the picture.
+  const auto rim = [](Rgb c) { return c.b > 150 && c.b > c.r + 40 && c.g > 100; };
+  EXPECT_GT(share(shot, 140, 220, 440, 5, rim, 1), 0.8f) << "no frame round the video";
+  // The picture is the clip, not the card behind it, and it moves.
+  EXPECT_LT(share(shot, 150, 245, 420, 225, navy), 0.2f) << "the video area is empty";
+  int moved = 0, total = 0;
+  for (int y = 245; y < 470; y += 4)
+    for (int x = 150; x < 570; x += 4) {
+      const Rgb a = pixelOf(shot, x, y), b = pixelOf(later, x, y);
+      moved += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30 ? 1 : 0;
+      ++total;
+    }
+  EXPECT_GT(moved, total / 50) << "the video does not play";
+  // The right column holds still meanwhile.
+  EXPECT_GT(share(later, 780, 560, 220, 70, navy), 0.9f);
   // The dim layer: the water beside the card is darker than before.
-  const Rgb was = pixelOf(before, 150, 400), now = pixelOf(shot, 150, 400);
+  const Rgb was = pixelOf(before, 50, 400), now = pixelOf(shot, 50, 400);
   EXPECT_LT(now.g + now.b, (was.g + was.b) * 3 / 4);
 }
 
@@ -272,6 +295,8 @@ TEST_F(GameWindow, TheGameOverPanelsControlsReplayGoHomeAndOpenTheShopUnderAReal
 }
 
 TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
+  // Offline the revive offer plays the built-in promotion clip.
+  ok(R"({"cmd":"net","reachable":false})");
   EXPECT_EQ(ok(R"({"cmd":"load","scene":1})")["buildIndex"], 1);
   step(30);
   const Screenshot start = shoot("1-start");
@@ -302,9 +327,16 @@ TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   step(1);
   const Screenshot inPlay = shoot("4-before-the-offer");
   ok(R"({"cmd":"call","component":"GameUI","method":"ShowReviveOptions"})");
-  step(5);
+  const auto playing = [&] {
+    return ok(R"({"cmd":"get","object":"StreamVideo","component":"VideoPlayer","field":"framesShown"})")["value"]
+               .get<int>() > 2;
+  };
+  ASSERT_TRUE(stepUntil(playing, 300)) << "the promotion clip never played";
   const Screenshot offer = shoot("4-revive-offer");
-  checkReviveOffer(offer, start);
+  step(12);
+  const Screenshot later = shoot("4-revive-offer-later");
+  checkReviveOffer(offer, later, start);
+  EXPECT_EQ(changedOnCard(offer, later), 0) << "only the video moves on the card";
   // Both were up in play: the gold text above the middle, the white cross hair at the centre.
   EXPECT_GT(share(inPlay, 290, 155, 700, 70, gold, 1), 0.02f);
   EXPECT_GT(share(inPlay, 610, 330, 60, 60, whiteGlyph, 1), 0.02f);
@@ -313,7 +345,7 @@ TEST_F(GameWindow, HuntFromTheFirstFrameToTheReviveOffer) {
   set("Gun", "Gun", "Active", false);
   step(1);
   const Screenshot bare = shoot("4-revive-offer-over-nothing");
-  EXPECT_EQ(changedPixels(offer, bare, kCardLeft, kCardTop, kCardWidth, kCardHeight), 0);
+  EXPECT_EQ(changedOnCard(offer, bare), 0);
 }
 
 // Twenty seconds into Hunt, the scope down: the sharks the driver says are in view show in the

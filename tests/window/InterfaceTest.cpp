@@ -117,6 +117,32 @@ TEST_P(InterfaceTest, TheInterfaceIsDrawnSharpOverTheSceneAtAnyScaleOfThe3DView)
 
 INSTANTIATE_TEST_SUITE_P(SceneScales, InterfaceTest, ::testing::Values(1.0f, 0.5f));
 
+// A picture rewritten every frame, as a video's is: each frame shows the pixels it was given, also
+// once the renderer's copies of it have all been written and are taken again.
+TEST_P(InterfaceTest, ARawPictureRewrittenEveryFrameShowsItsNewestPixels) {
+  renderer->options().sceneScale = GetParam();
+  auto picture = std::make_shared<Texture>();
+  picture->name = "moving";
+  RawImage& raw = control("raw", {20, 150}, {80, 80}).add<RawImage>();
+  raw.texture = picture;
+  using Shows = bool (*)(Rgb);
+  const struct {
+    std::vector<uint8_t> rgba;
+    Shows shows;
+  } frames[] = {{{255, 0, 0, 255}, pureRed},    {{0, 255, 0, 255}, pureGreen}, {{0, 0, 255, 255}, pureBlue},
+                {{255, 255, 255, 255}, white},  {{255, 0, 0, 255}, pureRed},   {{0, 0, 255, 255}, pureBlue},
+                {{0, 255, 0, 255}, pureGreen}, {{255, 255, 255, 255}, white}};
+  int i = 0;
+  for (const auto& f : frames) {
+    std::vector<uint8_t> pixels;
+    for (int p = 0; p < 4; ++p) pixels.insert(pixels.end(), f.rgba.begin(), f.rgba.end());
+    picture->setPixels(2, 2, pixels);
+    const Screenshot shot = frame();
+    EXPECT_TRUE(f.shows(pixelOf(shot, 60, 170))) << "frame " << i;
+    ++i;
+  }
+}
+
 using SceneTest = WindowTest;
 
 // A root canvas of its own at `order`, one pixel per unit, with an opaque panel whose bottom left

@@ -45,7 +45,7 @@ struct Settings {
   std::string httpBase, httpsBase;
 };
 
-const std::set<std::string> kFaults = {"404",          "500",          "stall",       "drip",        "drop",
+const std::set<std::string> kFaults = {"404",          "500",          "stall",       "slow",        "drip",        "drop",
                                        "redirect",     "redirect-file", "redirect-loop", "oversize",   "zip-bomb",
                                        "zip-slip"};
 
@@ -168,6 +168,16 @@ struct Events {
   std::vector<std::string> bodies;
 };
 
+// The path of every file request, in the order they arrived, for tests that count downloads.
+struct RequestLog {
+  std::mutex mutex;
+  std::vector<std::string> paths;
+  void add(const std::string& path) {
+    std::lock_guard lock(mutex);
+    paths.push_back(path);
+  }
+};
+
 void serveFile(const Settings& s, const httplib::Request& req, httplib::Response& res, const std::string& base) {
   std::string path = req.path;
   const bool faulty = !s.fault.empty() && path.rfind(s.faultPath, 0) == 0;
@@ -183,6 +193,7 @@ void serveFile(const Settings& s, const httplib::Request& req, httplib::Response
       res.status = 503;
       return;
     }
+    if (f == "slow" && !nap(s.stallSeconds)) return;
     if (f == "redirect" && path.rfind("/moved/", 0) != 0) {
       res.set_redirect(base + "/moved" + path, 302);
       return;
@@ -218,7 +229,12 @@ void serveFile(const Settings& s, const httplib::Request& req, httplib::Response
   res.set_content(body, type);
 }
 
-void addRoutes(httplib::Server& server, const Settings& s, const std::string& base, PushQueue& push, Events& events) {
+void addRoutes(httplib::Server& server, const Settings& s, const std::string& base, PushQueue& push, Events& events,
+               RequestLog& requests) {
+  server.Get("/requests", [&requests](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(requests.mutex);
+    res.set_content(nlohmann::json(requests.paths).dump(), "application/json");
+  });
   server.Post("/events", [&events](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(events.mutex);
     events.bodies.push_back(req.body);
@@ -251,7 +267,10 @@ void addRoutes(httplib::Server& server, const Settings& s, const std::string& ba
       res.status = 204;
     }
   });
-  server.Get(R"(/.*)", [&s, base](const httplib::Request& req, httplib::Response& res) { serveFile(s, req, res, base); });
+  server.Get(R"(/.*)", [&s, base, &requests](const httplib::Request& req, httplib::Response& res) {
+    requests.add(req.path);
+    serveFile(s, req, res, base);
+  });
 }
 
 }  // namespace
@@ -270,7 +289,7 @@ int main(int argc, char** argv) {
   cli.add_option("--base", generateBase, "With --generate: the base address written into the documents "
                                          "(by default the documents name whichever server serves them)");
   cli.add_option("--version", gen.version, "With --generate: the catalogue's version");
-  cli.add_option("--fault", s.fault, "Misbehave: 404, 500, stall, drip, drop, redirect, redirect-file, redirect-loop, "
+  cli.add_option("--fault", s.fault, "Misbehave: 404, 500, stall, slow, drip, drop, redirect, redirect-file, redirect-loop, "
                                      "oversize, zip-bomb, zip-slip")
       ->check(CLI::IsMember(kFaults));
   cli.add_option("--fault-path", s.faultPath, "Apply the fault only to paths that begin with this");
@@ -336,8 +355,9 @@ int main(int argc, char** argv) {
 
   PushQueue push;
   Events events;
-  addRoutes(http, s, s.httpBase, push, events);
-  if (https) addRoutes(*https, s, s.httpsBase, push, events);
+  RequestLog requests;
+  addRoutes(http, s, s.httpBase, push, events, requests);
+  if (https) addRoutes(*https, s, s.httpsBase, push, events, requests);
 
   std::cout << s.httpBase << "\n";
   if (https) std::cout << s.httpsBase << "\n";

@@ -10,6 +10,12 @@ void Component::startRoutine(Routine routine) { world().startRoutine(*this, std:
 
 void Component::stopAllRoutines() { world().stopRoutines(*this); }
 
+void Component::setEnabled(bool on) {
+  const bool was = enabled_;
+  enabled_ = on;
+  if (on && !was && created_ && object_->activeInHierarchy()) onEnable();
+}
+
 bool sendMessageUpwards(SceneObject& object, std::string_view name, const Value& argument) {
   bool handled = false;
   for (SceneObject* o = &object; o; o = o->parent()) {

@@ -27,7 +27,8 @@ class Component {
 
   // A disabled component gets no frame, physics, GUI or end-of-frame hooks; its routines go on.
   bool enabled() const { return enabled_; }
-  void setEnabled(bool on) { enabled_ = on; }
+  // Turning a created component on while its object is active calls its onEnable hook.
+  void setEnabled(bool on);
   // Enabled and on an object active in its hierarchy.
   bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
@@ -49,6 +50,9 @@ class Component {
 
   // Hooks, in the order the runtime calls them.
   virtual void onCreate() {}      // when its scene or template is built, before anything else touches it
+  // Each time it begins to count as active and enabled: right after its creation when it already
+  // does, when its object (or a parent) is activated, and when it is enabled again.
+  virtual void onEnable() {}
   virtual void onStart() {}       // just before its first frame, once every component created with it exists
   virtual void onPhysicsStep() {} // each physics step, before the bodies are integrated
   virtual void onFrame() {}       // each frame

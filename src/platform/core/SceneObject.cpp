@@ -26,6 +26,7 @@ void SceneObject::setActive(bool active) {
   const bool wasActive = activeInHierarchy();
   active_ = active;
   if (wasActive && !active) world_->objectDeactivated(*this);
+  if (!wasActive && activeInHierarchy()) world_->objectActivated(*this);
 }
 
 SceneObject* SceneObject::root() {

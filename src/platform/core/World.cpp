@@ -305,6 +305,7 @@ void World::componentAttached(Component& component) {
   }
   component.created_ = true;
   component.onCreate();
+  if (component.isActiveAndEnabled()) component.onEnable();
 }
 
 void World::createPending() {
@@ -315,6 +316,7 @@ void World::createPending() {
     if (Component* c = handle.get(); c && !c->created_) {
       c->created_ = true;
       c->onCreate();
+      if (c->isActiveAndEnabled()) c->onEnable();
     }
   }
 }
@@ -413,6 +415,21 @@ void World::objectDeactivated(SceneObject& object) {
     stack.pop_back();
     for (const auto& c : o->components_) stopRoutines(*c);
     for (const auto& child : o->children_) stack.push_back(child.get());
+  }
+}
+
+void World::objectActivated(SceneObject& object) {
+  // Handles, not pointers: a hook may add objects or activate others.
+  std::vector<Ref<SceneObject>> stack{ref(&object)};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back().get();
+    stack.pop_back();
+    if (!o || !o->activeInHierarchy()) continue;
+    std::vector<Ref<Component>> components;
+    for (const auto& c : o->components_) components.push_back(ref(c.get()));
+    for (const auto& handle : components)
+      if (Component* c = handle.get(); c && c->created_ && c->enabled_ && o->activeInHierarchy()) c->onEnable();
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(ref(it->get()));
   }
 }
 

@@ -170,6 +170,9 @@ class World {
   uint64_t nextObjectId() { return nextId_++; }
   void componentAttached(Component& component);
   void objectDeactivated(SceneObject& object);
+  // Calls onEnable on the created, enabled components of an object just activated in its
+  // hierarchy and of its active children.
+  void objectActivated(SceneObject& object);
 
  private:
   struct RoutineEntry;

@@ -157,3 +157,48 @@ TEST_F(LifecycleTest, DestroyingOneComponentKeepsItsObject) {
 
 }  // namespace
 }  // namespace ds
+
+namespace ds {
+namespace {
+
+// Counts its enable hooks.
+class EnableCounter : public Component {
+  DS_COMPONENT(EnableCounter)
+ public:
+  int enables = 0;
+  void onEnable() override { ++enables; }
+};
+
+TEST(EnableHook, RunsAtCreationWhenShownAndEachTimeItIsShownAgain) {
+  World world(SceneCatalog{});
+  SceneObject& panel = world.createObject("panel");
+  SceneObject& shown = panel.createChild("shown");
+  SceneObject& hidden = panel.createChild("hidden");
+  hidden.setActive(false);
+  EnableCounter& a = shown.add<EnableCounter>();
+  EnableCounter& b = hidden.add<EnableCounter>();
+  EXPECT_EQ(a.enables, 1) << "created on an active object";
+  EXPECT_EQ(b.enables, 0) << "created on an inactive object";
+
+  panel.setActive(false);
+  panel.setActive(true);
+  EXPECT_EQ(a.enables, 2) << "its parent shown again";
+  EXPECT_EQ(b.enables, 0) << "its own object is still hidden";
+  panel.setActive(true);
+  EXPECT_EQ(a.enables, 2) << "already shown";
+
+  hidden.setActive(true);
+  EXPECT_EQ(b.enables, 1);
+  b.setEnabled(false);
+  b.setEnabled(true);
+  EXPECT_EQ(b.enables, 2) << "enabled again on a shown object";
+  panel.setActive(false);
+  b.setEnabled(false);
+  b.setEnabled(true);
+  EXPECT_EQ(b.enables, 2) << "enabled while its parent is hidden";
+  panel.setActive(true);
+  EXPECT_EQ(b.enables, 3);
+}
+
+}  // namespace
+}  // namespace ds
