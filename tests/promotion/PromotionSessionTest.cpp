@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "BuildConfig.h"
 #include "ContentTree.h"
 #include "app/Driver.h"
 #include "app/Game.h"
@@ -146,12 +147,16 @@ class PromotionSession : public ::testing::Test {
     return done();
   }
 
-  void openMenu() {
+  // The menu as a run first opens it: the startup component asks for its interstitial and starts
+  // the catalogue download; the interstitial finds no fill, and its loading canvas goes. A menu
+  // opened again later in the run asks for nothing.
+  void openMenu(bool firstOfTheRun = true) {
     ok(R"({"cmd":"load","scene":0})"_json);
     step();
+    if (!firstOfTheRun) return;
+    ok(Json{{"cmd", "ads"}, {"settle", build::launchAdUnitId}, {"result", "failed"}, {"message", "no fill"}});
+    step();
   }
-  // What the startup component does once a run: fetch the catalogue.
-  void startupDownload() { call("CrossPromotionAds", "CrossPromotionAds", "GetJSONFile"); }
   void openPromotionPanel() { ok(R"({"cmd":"tap","object":"moreGamesButton"})"_json); }
   void startHunt() {
     setPref("HuntKey", 1);
@@ -187,7 +192,6 @@ class PromotionSession : public ::testing::Test {
   void fillCache(const ContentServer& server) {
     run(server.base());
     openMenu();
-    startupDownload();
     ASSERT_TRUE(settle());
     ASSERT_TRUE(fs::exists(bundleFile()));
     ASSERT_EQ(pref("JsonVersionOnDevice"), 1);
@@ -218,8 +222,13 @@ class PromotionSession : public ::testing::Test {
 
 TEST_F(PromotionSession, FirstRunOnlineFillsTheCacheAndTheOpenPanel) {
   ContentServer server;
-  run(server.base());
+  // The run starts offline, so the startup download finds no internet and asks the server
+  // nothing; the player is online by the time the panel opens, which then fetches everything.
+  run(server.base(), false);
   openMenu();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requestsSeen(server).size(), 0u);
+  ok(Json{{"cmd", "net"}, {"reachable", true}});
   EXPECT_FALSE(game->log().enabled()) << "the game's debug log is off once the catalogue keeper exists";
   openPromotionPanel();
   EXPECT_TRUE(shown("PromotionPanel/Card/LoadingIndicator")) << "the spinner while nothing is there yet";
@@ -269,7 +278,6 @@ TEST_F(PromotionSession, ASecondRunWithTheSameVersionShowsTheCacheAndANewVersion
 
   run(server.base());
   openMenu();
-  startupDownload();
   openPromotionPanel();
   ASSERT_TRUE(settle());
   EXPECT_EQ(countOf(requestsSeen(server), content::kBundlePath), bundlesBefore) << "no bundle for the same version";
@@ -280,9 +288,8 @@ TEST_F(PromotionSession, ASecondRunWithTheSameVersionShowsTheCacheAndANewVersion
   ContentServer newer({}, treeWith(trees.path() / "v2", [](Json& c) { c["Version"] = 2; }));
   setPref("NextGameIndex", 2);
   run(newer.base());
-  openMenu();
   EXPECT_EQ(pref("NextGameIndex"), 2);
-  startupDownload();
+  openMenu();
   ASSERT_TRUE(settle());
   EXPECT_EQ(pref("NextGameIndex"), 0);
   EXPECT_EQ(pref("JsonVersionOnDevice"), 2);
@@ -345,7 +352,6 @@ TEST_F(PromotionSession, ServerFaultsLeaveTheCachedFilesWholeAndThePanelShowingT
     ContentServer faulty(c.args, c.newVersion ? v2 : contentTree());
     run(faulty.base());
     openMenu();
-    startupDownload();
     openPromotionPanel();
     if (c.args[1] == "stall") {
       step(30);  // the catalogue's answer never comes while the test looks
@@ -404,7 +410,6 @@ TEST_F(PromotionSession, ACatalogueWithoutAWholeNumberVersionWritesNothing) {
     ContentServer server({}, tree);
     run(server.base());
     openMenu();
-    startupDownload();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(fs::exists(catalogueFile()));
     EXPECT_EQ(pref("JsonVersionOnDevice"), 0);
@@ -502,7 +507,6 @@ TEST_F(PromotionSession, TheRevivePopupPlaysTheCataloguesVideosInTurn) {
   ContentServer server;
   run(server.base());
   openMenu();
-  startupDownload();
   ASSERT_TRUE(settle());
   const Json catalogue = servedCatalogue();
   const std::vector<std::string> titles = namesOf(catalogue["VideoTITLE"]);
@@ -574,7 +578,6 @@ TEST_F(PromotionSession, OnlineWithACatalogueOfNoVideosNothingIsPrepared) {
   }));
   run(server.base());
   openMenu();
-  startupDownload();
   ASSERT_TRUE(settle());
   setPref("NextGameIndex", -1);
   startHunt();
@@ -603,7 +606,7 @@ TEST_F(PromotionSession, TheFirstKeeperServesTheRunAndALaterMenusCopyStaysIdleBu
   const Json first = ok(R"({"cmd":"find","component":"CrossPromotionAds"})"_json)["objects"];
   ASSERT_EQ(first.size(), 1u);
   startHunt();
-  openMenu();
+  openMenu(false);
   const Json both = ok(R"({"cmd":"find","component":"CrossPromotionAds"})"_json)["objects"];
   ASSERT_EQ(both.size(), 2u) << "the second menu's copy is not destroyed";
   // The registered one is still the first: the one that survived the loads.

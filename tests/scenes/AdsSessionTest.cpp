@@ -179,7 +179,7 @@ TEST_P(ReviveFlow, APaidOutVideoBringsTheRewardedLifePanelAtTheEndOfItsFrameAndI
   step(1);
   reachTheOffer(c.ending, c.missesFirst);
 
-  tap("GameEndObject/Card/continueButton");
+  tap("WatchVideoPanelImage/continueButton");
   EXPECT_EQ(pref("CoinsVideo"), 0);
   EXPECT_EQ(pref("ReviveGame"), 1);
   EXPECT_TRUE(rewarded()["showing"].get<bool>());
@@ -213,7 +213,7 @@ TEST_P(ReviveFlow, AVideoClosedWithoutARewardEndsTheGameAndTheLoadedInterstitial
   settle(kGameOver, "loaded");
   step(1);
 
-  tap("GameEndObject/Card/continueButton");
+  tap("WatchVideoPanelImage/continueButton");
   closeAd("rewarded", false);
   step(1);
   EXPECT_EQ(pref("RewardedLife"), 0);
@@ -418,7 +418,7 @@ TEST_F(AdsSession, AReviveWithNothingLoadedSaysSoAndShowsTheVideoWhenALaterLoadS
   startHunt();
   step(2);
   for (int i = 0; i < 3; ++i) call("GameUI", "GameUI", "checkGameOver");
-  tap("GameEndObject/Card/continueButton");
+  tap("WatchVideoPanelImage/continueButton");
   EXPECT_EQ(toasts()["toasts"], Value({"Video is not avilable,Try again!"}));
   EXPECT_EQ(toasts()["showing"], "Video is not avilable,Try again!");
   EXPECT_TRUE(get("RewardVideoAds", "RewardVideoAds", "SurePressed").get<bool>());
