@@ -191,6 +191,61 @@ void GlRenderer::Impl::uiLayout(size_t firstVertex) {
   attribute(3, 2, kStride, at + 8);
 }
 
+const char* renderStageName(RenderStage stage) {
+  switch (stage) {
+    case RenderStage::Clear: return "clears";
+    case RenderStage::Opaque: return "opaque meshes";
+    case RenderStage::Backdrop: return "water backdrop";
+    case RenderStage::Transparent: return "see-through meshes";
+    case RenderStage::Particles: return "particles";
+    case RenderStage::Lines: return "lines";
+    case RenderStage::Copy: return "copies";
+    case RenderStage::Interface: return "interface";
+    case RenderStage::Present: return "showing";
+    case RenderStage::Count: break;
+  }
+  return "?";
+}
+
+std::string meshVariantName(unsigned features) {
+  std::string name = (features & gl::kMeshLit) ? "lit" : "unlit";
+  const auto add = [&](unsigned bit, const char* word) {
+    if (features & bit) name += std::string(" ") + word;
+  };
+  add(gl::kMeshTextured, "textured");
+  add(gl::kMeshCaustics, "caustics");
+  add(gl::kMeshFog, "fog");
+  add(gl::kMeshCutout, "cut-out");
+  add(gl::kMeshAdditive, "additive");
+  add(gl::kMeshSwim, "swim");
+  if (const unsigned spots = (features >> gl::kMeshSpotShift) & 7u; spots > 0)
+    name += " " + std::to_string(spots) + (spots == 1 ? " spot" : " spots");
+  return name;
+}
+
+void GlRenderer::Impl::stageDone(RenderStage stage) {
+  if (!options.profile) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  stats.stageMs[static_cast<int>(stage)] += std::chrono::duration<double, std::milli>(now - profileMark).count();
+  profileMark = now;
+  variantMark = now;
+}
+
+void GlRenderer::Impl::variantDone(unsigned features) {
+  if (!options.profile) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  const double spent = std::chrono::duration<double, std::milli>(now - variantMark).count();
+  variantMark = now;
+  for (auto& [f, ms] : stats.variantMs)
+    if (f == features) {
+      ms += spent;
+      return;
+    }
+  stats.variantMs.emplace_back(features, spent);
+}
+
 float softwareSceneScale(int width, int height) {
   constexpr double kBudgetPixels = 640.0 * 360.0;
   const double pixels = static_cast<double>(std::max(width, 1)) * static_cast<double>(std::max(height, 1));
@@ -255,6 +310,7 @@ void GlRenderer::onRender(World& world) {
   Impl& d = *impl_;
   ++d.frameNumber;
   d.stats = Stats{};
+  d.profileMark = d.variantMark = began;
   d.streamNext = 0;
   const int w = d.window.width(), h = d.window.height();
   if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
@@ -279,6 +335,7 @@ void GlRenderer::onRender(World& world) {
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  d.stageDone(RenderStage::Clear);
 
   if (d.ready) {
     Impl::Frame frame;
@@ -300,8 +357,10 @@ void GlRenderer::onRender(World& world) {
       // A software renderer blends texels slowly (it would cost more than the pixels saved):
       // there the smaller picture is stretched by repeating its pixels.
       d.copy(d.scene, smaller && !d.software);
+      d.stageDone(RenderStage::Copy);
     }
     d.drawInterface(world);
+    d.stageDone(RenderStage::Interface);
     if (d.frameNumber % 60 == 0) {
       d.meshes.sweep();
       d.textures.sweep();
@@ -316,8 +375,10 @@ void GlRenderer::onRender(World& world) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, w, h);
       d.copy(d.kept, false);
+      d.stageDone(RenderStage::Copy);
     }
     d.window.swap();
+    d.stageDone(RenderStage::Present);
   }
   d.stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
@@ -337,18 +398,24 @@ void GlRenderer::Impl::drawCamera(Camera& camera, Frame& frame) {
   if (camera.clearFlags != CameraClear::Nothing) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    stageDone(RenderStage::Clear);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   gatherLights(frame, camera.transform().position());
   drawMeshes(camera, frame, viewProjection, false);
+  stageDone(RenderStage::Opaque);
   if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
+  stageDone(RenderStage::Backdrop);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   drawMeshes(camera, frame, viewProjection, true);
+  stageDone(RenderStage::Transparent);
   drawParticles(camera, frame, viewProjection);
+  stageDone(RenderStage::Particles);
   drawLines(camera, frame, viewProjection);
+  stageDone(RenderStage::Lines);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -523,6 +590,7 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.meshesDrawn;
+    variantDone(features);
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);

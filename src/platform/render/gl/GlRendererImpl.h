@@ -2,6 +2,7 @@
 // (GlInterface.cpp).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -126,6 +127,12 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, SwimState> swim;
   int64_t frameNumber = 0;
   Stats stats;
+  // The profile (options.profile): when the stage being timed began. Each call finishes the
+  // drawing asked for so far and charges the time since the last one to `stage`.
+  std::chrono::steady_clock::time_point profileMark, variantMark;
+  void stageDone(RenderStage stage);
+  // The same for one mesh's draw, charged to its variant (within the stage that draws it).
+  void variantDone(unsigned features);
 };
 
 }  // namespace ds
