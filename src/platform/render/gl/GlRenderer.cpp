@@ -340,8 +340,9 @@ void GlRenderer::onRender(World& world) {
   if (d.ready) {
     Impl::Frame frame;
     d.gather(world, frame);
-    for (Camera* camera : Camera::drawOrder(world)) d.drawCamera(*camera, frame);
-    // Cameras rendered by hand: through the GUI's camera commands and Camera::Render, once each.
+    std::vector<Camera*> cameras = Camera::drawOrder(world);
+    // Then the cameras rendered by hand: through the GUI's camera commands and Camera::Render,
+    // once each.
     std::vector<Camera*> byHand = Camera::renderedByHand(world);
     if (UiSystem* ui = world.system<UiSystem>()) {
       for (const GuiCommand& cmd : ui->gui().commands()) {
@@ -350,7 +351,8 @@ void GlRenderer::onRender(World& world) {
         if (camera && std::find(byHand.begin(), byHand.end(), camera) == byHand.end()) byHand.push_back(camera);
       }
     }
-    for (Camera* camera : byHand) d.drawCamera(*camera, frame);
+    cameras.insert(cameras.end(), byHand.begin(), byHand.end());
+    d.drawCameras(cameras, frame);
     if (separate) {
       glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
       glViewport(0, 0, w, h);
@@ -392,32 +394,77 @@ void GlRenderer::Impl::setFogUniforms(gl::Program& p, const Frame& frame, const 
   glUniform3f(p.at("uCameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
 }
 
-void GlRenderer::Impl::drawCamera(Camera& camera, Frame& frame) {
-  ++stats.cameras;
-  const glm::mat4 viewProjection = camera.viewProjectionMatrix();
-  if (camera.clearFlags != CameraClear::Nothing) {
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    stageDone(RenderStage::Clear);
+namespace {
+
+// The share of the depth buffer camera `k` of a stack of `n` draws in: the stack's first camera
+// the far end, each camera over it a thin slice nearer than the one below.
+void depthSlice(size_t k, size_t n) {
+  if (n <= 1) {
+    glDepthRange(0.0, 1.0);
+    return;
   }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  gatherLights(frame, camera.transform().position());
-  drawMeshes(camera, frame, viewProjection, false);
-  stageDone(RenderStage::Opaque);
-  if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
-  stageDone(RenderStage::Backdrop);
-  glEnable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  drawMeshes(camera, frame, viewProjection, true);
-  stageDone(RenderStage::Transparent);
-  drawParticles(camera, frame, viewProjection);
-  stageDone(RenderStage::Particles);
-  drawLines(camera, frame, viewProjection);
-  stageDone(RenderStage::Lines);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  const double slice = std::min(0.1, 0.5 / static_cast<double>(n - 1));
+  if (k == 0) glDepthRange(slice * static_cast<double>(n - 1), 1.0);
+  else glDepthRange(slice * static_cast<double>(n - 1 - k), slice * static_cast<double>(n - k));
+}
+
+}  // namespace
+
+// A camera that clears only depth draws over everything the cameras before it drew. Rather than
+// clearing the depth buffer for it (a whole picture's worth of work for a software renderer),
+// each camera of such a stack draws into a slice of the depth range nearer than the one below
+// it, and the opaque meshes go top camera first: the pixels the rifle and the scope's shades
+// cover are never shaded for the cameras beneath. See-through meshes, particles and lines
+// then follow bottom camera first, as they blend over what is below. A camera that keeps the
+// depth of the one before it (CameraClear::Nothing) shares its depth as it is: in a frame with
+// one, every camera draws in turn over the whole range.
+void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& frame) {
+  const bool stacked = std::none_of(cameras.begin(), cameras.end(), [](const Camera* c) { return c->clearFlags == CameraClear::Nothing; });
+  bool depthClear = true;  // the frame's own clear leaves the depth buffer empty
+  for (size_t first = 0; first < cameras.size();) {
+    size_t end = first + 1;
+    if (stacked)
+      while (end < cameras.size() && cameras[end]->clearFlags == CameraClear::DepthOnly) ++end;
+    const size_t n = end - first;
+    stats.cameras += static_cast<int>(n);
+    if (cameras[first]->clearFlags != CameraClear::Nothing && !depthClear) {
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      stageDone(RenderStage::Clear);
+    }
+    depthClear = false;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (size_t k = n; k-- > 0;) {
+      Camera& camera = *cameras[first + k];
+      depthSlice(k, n);
+      gatherLights(frame, camera.transform().position());
+      drawMeshes(camera, frame, camera.viewProjectionMatrix(), false);
+      stageDone(RenderStage::Opaque);
+    }
+    for (size_t k = 0; k < n; ++k) {
+      Camera& camera = *cameras[first + k];
+      const glm::mat4 viewProjection = camera.viewProjectionMatrix();
+      depthSlice(k, n);
+      if (n > 1) gatherLights(frame, camera.transform().position());
+      if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
+      stageDone(RenderStage::Backdrop);
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      drawMeshes(camera, frame, viewProjection, true);
+      stageDone(RenderStage::Transparent);
+      drawParticles(camera, frame, viewProjection);
+      stageDone(RenderStage::Particles);
+      drawLines(camera, frame, viewProjection);
+      stageDone(RenderStage::Lines);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glDepthRange(0.0, 1.0);
+    first = end;
+  }
 }
 
 void GlRenderer::Impl::gatherLights(const Frame& frame, const Vec3& cameraPosition) {
@@ -476,10 +523,10 @@ unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured) const {
   if (textured) f |= gl::kMeshTextured;
   if (m.lit && m.caustics) f |= gl::kMeshCaustics;
   if (m.fogged) f |= gl::kMeshFog;
-  // Every program costs a software renderer most of a megabyte. Unlit meshes are small (markers,
-  // cards, flashes) or see-through, so they share the cut-out programs; lit opaque surfaces never
-  // discard, which keeps the depth test ahead of their shading.
-  if (textured || m.blend != BlendMode::Opaque || !m.lit) f |= gl::kMeshCutout;
+  // Opaque surfaces never discard, which keeps the depth test ahead of their shading: the sea's
+  // surface fills the whole view when the player looks up, and whatever stands in front of it is
+  // drawn first.
+  if (m.blend != BlendMode::Opaque) f |= gl::kMeshCutout;
   if (m.blend == BlendMode::Additive && m.fogged) f |= gl::kMeshAdditive;
   if (m.swim > 0) f |= gl::kMeshSwim;
   return f;

@@ -48,7 +48,8 @@ struct GlRenderer::Impl {
 
   bool build(std::string& error);
   void gather(World& world, Frame& frame);
-  void drawCamera(Camera& camera, Frame& frame);
+  // Draws the frame's cameras in order (see GlRenderer.cpp for how stacked cameras share depth).
+  void drawCameras(const std::vector<Camera*>& cameras, Frame& frame);
   void drawMeshes(Camera& camera, Frame& frame, const glm::mat4& viewProjection, bool transparent);
   void drawBackground(Camera& camera, const Frame& frame);
   void drawParticles(Camera& camera, Frame& frame, const glm::mat4& viewProjection);

@@ -205,7 +205,11 @@ TextureCache::~TextureCache() {
 
 GLuint TextureCache::upload(const Texture& texture, GpuTexture& slot) {
   if (slot.id) glDeleteTextures(1, &slot.id);
-  slot.id = makeTexture(texture.width, texture.height, texture.rgba.data(), true, true, texture.bottomRowFirst);
+  // Without mipmaps: a software renderer samples a picture with one filter far faster than it
+  // works out a level of detail for every few pixels, and the game's pictures are seen at about
+  // their size or larger (the interface, the scope) or fade into the fog before they shrink much
+  // (the sea's surface).
+  slot.id = makeTexture(texture.width, texture.height, texture.rgba.data(), true, false, texture.bottomRowFirst);
   slot.revision = texture.revision;
   slot.width = texture.width;
   slot.height = texture.height;
