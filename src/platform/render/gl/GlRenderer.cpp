@@ -331,16 +331,20 @@ void GlRenderer::onRender(World& world) {
   d.sceneHeight = separate ? sh : h;
   glBindFramebuffer(GL_FRAMEBUFFER, separate ? d.scene.framebuffer() : frameTarget);
   glViewport(0, 0, separate ? sw : w, separate ? sh : h);
+  std::vector<Camera*> cameras;
+  if (d.ready) cameras = Camera::drawOrder(world);
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A first camera that fills with its background paints every pixel its meshes leave: only the
+  // depth needs clearing then.
+  const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
+  glClear(painted ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   d.stageDone(RenderStage::Clear);
 
   if (d.ready) {
     Impl::Frame frame;
     d.gather(world, frame);
-    std::vector<Camera*> cameras = Camera::drawOrder(world);
     // Then the cameras rendered by hand: through the GUI's camera commands and Camera::Render,
     // once each.
     std::vector<Camera*> byHand = Camera::renderedByHand(world);
@@ -444,6 +448,9 @@ void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& f
       drawMeshes(camera, frame, camera.viewProjectionMatrix(), false);
       stageDone(RenderStage::Opaque);
     }
+    // A software renderer draws only when told to: it starts on the opaque meshes, most of the
+    // frame's pixels, while the rest of the frame is still being sent.
+    glFlush();
     for (size_t k = 0; k < n; ++k) {
       Camera& camera = *cameras[first + k];
       const glm::mat4 viewProjection = camera.viewProjectionMatrix();
