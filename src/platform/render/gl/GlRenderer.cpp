@@ -111,6 +111,7 @@ GlRenderer::Impl::~Impl() {
   glDeleteVertexArrays(4, arrays);
   if (!streamBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers.size()), streamBuffers.data());
   if (causticTexture) glDeleteTextures(1, &causticTexture);
+  if (warmTexture) glDeleteTextures(1, &warmTexture);
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
@@ -254,6 +255,15 @@ float softwareSceneScale(int width, int height) {
 
 GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
     : world_(world), impl_(std::make_unique<Impl>(world.log(), window, options)) {
+  // The window shows the water at once, before any shader is built: a fresh install's first
+  // shaders take a software renderer a second or more.
+  if (options.present) {
+    const Color c = options.firstPicture;
+    glViewport(0, 0, window.width(), window.height());
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    window.swap();
+  }
   std::string error;
   impl_->ready = impl_->build(error);
   const std::string name = window.glRenderer();
@@ -357,6 +367,7 @@ void GlRenderer::onRender(World& world) {
     }
     cameras.insert(cameras.end(), byHand.begin(), byHand.end());
     d.drawCameras(cameras, frame);
+    d.warmUp(world);
     if (separate) {
       glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
       glViewport(0, 0, w, h);
@@ -524,9 +535,9 @@ gl::Program* GlRenderer::Impl::meshVariant(unsigned features) {
 }
 
 // What a material's pixels need, as a mesh variant.
-unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured) const {
+unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured, int spots) const {
   unsigned f = 0;
-  if (m.lit) f |= gl::kMeshLit | (static_cast<unsigned>(lights.spotCount) << gl::kMeshSpotShift);
+  if (m.lit) f |= gl::kMeshLit | (static_cast<unsigned>(std::clamp(spots, 0, kMaxSpots)) << gl::kMeshSpotShift);
   if (textured) f |= gl::kMeshTextured;
   if (m.lit && m.caustics) f |= gl::kMeshCaustics;
   if (m.fogged) f |= gl::kMeshFog;
@@ -605,9 +616,10 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     if (!gpu) continue;
     const Material& m = r.material;
     const GLuint tex = textures.get(m.texture);
-    const unsigned features = featuresOf(m, tex != 0);
+    const unsigned features = featuresOf(m, tex != 0, lights.spotCount);
     gl::Program* p = meshVariant(features);
     if (!p) continue;
+    drawnStates.insert(stateKey(features, m.blend));
     if (p != current) {
       p->use();
       current = p;
@@ -639,8 +651,7 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     }
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendFor(m.blend);
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.meshesDrawn;
@@ -648,6 +659,81 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::blendFor(BlendMode blend) {
+  if (blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// A software renderer builds the machine code of a shader for each combination of settings it is
+// drawn with, the first time it is drawn so: up to a tenth of a second each with an empty shader
+// cache. Those the first frame needs it builds then; every other combination the world's meshes
+// can ask for (the action camera's spot light on each of them, the scope's cards, a marker) is
+// built right after, one a frame, with a draw that covers no pixel, so that none is built in the
+// middle of play (the first shot followed by the action camera). The world is looked over again
+// twice a second, for what was made since (sharks, bullets).
+void GlRenderer::Impl::warmUp(World& world) {
+  if (warmLooked++ % 30 == 0) {
+    int spotLights = 0;
+    world.forEachObject([&](SceneObject& o) {
+      for (const auto& c : o.components())
+        if (auto* light = dynamic_cast<Light*>(c.get()); light && light->type != LightType::Sun) ++spotLights;
+    });
+    spotLights = std::min(spotLights, kMaxSpots);
+    world.forEachObject([&](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        auto* r = dynamic_cast<MeshRenderer*>(c.get());
+        if (!r || !r->mesh) continue;
+        const bool textured = r->material.texture != nullptr;
+        for (int spots = 0; spots <= (r->material.lit ? spotLights : 0); ++spots) {
+          const uint64_t key = stateKey(featuresOf(r->material, textured, spots), r->material.blend);
+          if (!drawnStates.count(key) && std::find(warmQueue.begin(), warmQueue.end(), key) == warmQueue.end())
+            warmQueue.push_back(key);
+        }
+      }
+    });
+    if (warmLooked == 1) return;  // the first frame builds what it draws
+  }
+  while (!warmQueue.empty() && drawnStates.count(warmQueue.back())) warmQueue.pop_back();
+  if (warmQueue.empty()) return;
+  const uint64_t key = warmQueue.back();
+  warmQueue.pop_back();
+  drawnStates.insert(key);
+  const auto features = static_cast<unsigned>(key >> 8);
+  const auto blend = static_cast<BlendMode>(key & 0xffu);
+  gl::Program* p = meshVariant(features);
+  if (!p) return;
+  if (!warmTriangle) {
+    // One triangle with no area, laid out as every mesh is.
+    auto point = std::make_shared<Mesh>();
+    point->positions = {Vec3(0.0f), Vec3(0.0f), Vec3(0.0f)};
+    point->indices = {0, 1, 2};
+    warmTriangle = point;
+    warmTexture = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
+  }
+  const gl::GpuMesh* gpu = meshes.get(warmTriangle);
+  if (!gpu) return;
+  p->use();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (blend == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  } else {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    blendFor(blend);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, warmTexture);
+  glBindVertexArray(gpu->vao);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::Impl::drawBackground(Camera& camera, const Frame& frame) {

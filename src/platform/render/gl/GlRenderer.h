@@ -43,6 +43,8 @@ struct RendererOptions {
   // (Stats::stageMs, Stats::variantMs): where a frame's time goes, at the price of a much slower
   // frame. For the render benchmark's breakdown.
   bool profile = false;
+  // What the window shows the moment the renderer starts, before any shader is built: the water.
+  Color firstPicture{0.0f, 190.0f / 255.0f, 240.0f / 255.0f, 1.0f};
 };
 
 // The stages of a frame, in the order they are drawn (the profile's breakdown).

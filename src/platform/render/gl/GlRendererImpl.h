@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -72,7 +73,21 @@ struct GlRenderer::Impl {
   };
   void gatherLights(const Frame& frame, const Vec3& cameraPosition);
   gl::Program* meshVariant(unsigned features);
-  unsigned featuresOf(const Material& m, bool textured) const;
+  unsigned featuresOf(const Material& m, bool textured, int spots) const;
+  // Sets the blending a material's blend mode asks for (blending itself is on for see-through).
+  static void blendFor(BlendMode blend);
+  // A mesh variant with the blending it is drawn with: the software renderer builds one shader
+  // per such pair.
+  static uint64_t stateKey(unsigned features, BlendMode blend) {
+    return (static_cast<uint64_t>(features) << 8) | static_cast<uint64_t>(blend);
+  }
+  std::unordered_set<uint64_t> drawnStates;  // every pair drawn or built so far
+  std::vector<uint64_t> warmQueue;           // the pairs still to build, last first
+  int64_t warmLooked = 0;                    // frames the warm-up ran
+  MeshRef warmTriangle;
+  GLuint warmTexture = 0;
+  // Builds the next pair the world may draw that was never drawn (see GlRenderer.cpp).
+  void warmUp(World& world);
   void preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye);
   float swimPhase(const MeshRenderer& r, const Frame& frame);
   // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp).
