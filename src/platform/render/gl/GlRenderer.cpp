@@ -280,6 +280,7 @@ bool GlRenderer::ready() const { return impl_->ready; }
 bool GlRenderer::softwareRenderer() const { return impl_->software; }
 RendererOptions& GlRenderer::options() { return impl_->options; }
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
+int GlRenderer::meshVariantsBuilt() const { return static_cast<int>(impl_->meshVariants.size()); }
 
 void GlRenderer::setNamedTextures(std::function<std::shared_ptr<const Texture>(const std::string&)> provider) {
   impl_->textures.setProvider(std::move(provider));

@@ -129,6 +129,8 @@ class GlRenderer final : public WorldSystem {
     std::vector<std::pair<unsigned, double>> variantMs;
   };
   const Stats& stats() const;
+  // How many mesh shader variants have been built (or tried) so far.
+  int meshVariantsBuilt() const;
 
  private:
   struct Impl;
