@@ -542,10 +542,11 @@ unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured, int spot
   if (textured) f |= gl::kMeshTextured;
   if (m.lit && m.caustics) f |= gl::kMeshCaustics;
   if (m.fogged) f |= gl::kMeshFog;
-  // Opaque surfaces never discard, which keeps the depth test ahead of their shading: the sea's
-  // surface fills the whole view when the player looks up, and whatever stands in front of it is
-  // drawn first.
-  if (m.blend != BlendMode::Opaque) f |= gl::kMeshCutout;
+  // Lit and textured opaque surfaces never discard, which keeps the depth test ahead of their
+  // shading: the sea's surface fills the whole view when the player looks up. Every program costs
+  // a software renderer most of a megabyte, so plain unlit meshes (markers, the scope's shades),
+  // cheap to shade, share the cut-out program with the see-through ones.
+  if (m.blend != BlendMode::Opaque || (!m.lit && !textured)) f |= gl::kMeshCutout;
   if (m.blend == BlendMode::Additive && m.fogged) f |= gl::kMeshAdditive;
   if (m.swim > 0) f |= gl::kMeshSwim;
   return f;

@@ -24,7 +24,8 @@ namespace ds::gl {
 // Meshes come in variants, one program per combination of what their material asks for, so that
 // each pixel pays only for what it shows: Mesa's software renderer (CI, machines without a card)
 // spends nearly all of a frame in these shaders, and each program it builds costs it most of a
-// megabyte. Opaque variants never discard, which keeps the depth test ahead of the shading.
+// megabyte. Lit and textured opaque variants never discard, which keeps the depth test ahead of
+// the shading.
 // Light from the sun and the water is worked out per vertex (the art is faceted, so that is per
 // face); spot lights and caustics per pixel.
 enum MeshFeature : unsigned {
@@ -32,7 +33,7 @@ enum MeshFeature : unsigned {
   kMeshTextured = 1u << 1,
   kMeshCaustics = 1u << 2,   // the moving light of the waves above, on faces that look up
   kMeshFog = 1u << 3,
-  kMeshCutout = 1u << 4,     // clear pixels are dropped (see-through and additive materials)
+  kMeshCutout = 1u << 4,     // clear pixels are dropped (see-through, additive and plain unlit materials)
   kMeshAdditive = 1u << 5,   // adds light: fog fades it out rather than tinting it (fogged only)
   kMeshSwim = 1u << 6,       // the back of the mesh sways like a tail
   kMeshSpotShift = 8,        // bits 8..10: how many spot lights (0..4), lit variants only
