@@ -112,6 +112,7 @@ GlRenderer::Impl::~Impl() {
   if (!streamBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers.size()), streamBuffers.data());
   if (causticTexture) glDeleteTextures(1, &causticTexture);
   if (warmTexture) glDeleteTextures(1, &warmTexture);
+  if (warmNearest) glDeleteTextures(1, &warmNearest);
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
@@ -617,7 +618,8 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     const gl::GpuMesh* gpu = meshes.get(r.mesh);
     if (!gpu) continue;
     const Material& m = r.material;
-    const GLuint tex = textures.get(m.texture);
+    // An opaque mesh's small picture is seen enlarged (the sea's surface overhead).
+    const GLuint tex = transparent ? textures.get(m.texture) : textures.getEnlarged(m.texture);
     const unsigned features = featuresOf(m, tex != 0, lights.spotCount);
     gl::Program* p = meshVariant(features);
     if (!p) continue;
@@ -713,6 +715,11 @@ void GlRenderer::Impl::warmUp(World& world) {
     point->indices = {0, 1, 2};
     warmTriangle = point;
     warmTexture = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
+    // Opaque meshes' pictures are sampled nearest (TextureCache::getEnlarged), and the software
+    // renderer builds its shaders for the sampling they meet.
+    warmNearest = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
   const gl::GpuMesh* gpu = meshes.get(warmTriangle);
   if (!gpu) return;
@@ -730,7 +737,7 @@ void GlRenderer::Impl::warmUp(World& world) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, causticTexture);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, warmTexture);
+  glBindTexture(GL_TEXTURE_2D, blend == BlendMode::Opaque ? warmNearest : warmTexture);
   glBindVertexArray(gpu->vao);
   glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);

@@ -85,7 +85,7 @@ struct GlRenderer::Impl {
   std::vector<uint64_t> warmQueue;           // the pairs still to build, last first
   int64_t warmLooked = 0;                    // frames the warm-up ran
   MeshRef warmTriangle;
-  GLuint warmTexture = 0;
+  GLuint warmTexture = 0, warmNearest = 0;
   // Builds the next pair the world may draw that was never drawn (see GlRenderer.cpp).
   void warmUp(World& world);
   void preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye);
