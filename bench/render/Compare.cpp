@@ -80,20 +80,30 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-// One side's figure over the rounds: the median, or nothing when no run reported it. A build
-// from before the early first picture reports none: its first picture is its first frame.
-std::optional<double> figure(const std::vector<nlohmann::json>& runs, const char* key) {
+using Runs = std::vector<std::optional<nlohmann::json>>;  // one per round, empty when it failed
+
+// A run's figure, or nothing when it did not report it. A build from before the early first
+// picture reports none: its first picture is its first frame.
+std::optional<double> value(const std::optional<nlohmann::json>& run, const char* key) {
+  if (!run) return std::nullopt;
+  if (run->contains(key) && (*run)[key].is_number()) return (*run)[key].get<double>();
+  if (std::string(key) == "first_picture_ms" && run->contains("first_frame_ms")) return (*run)["first_frame_ms"].get<double>();
+  return std::nullopt;
+}
+
+// One side's figure over the rounds: the median, or nothing when no run reported it.
+std::optional<double> figure(const Runs& runs, const char* key) {
   std::vector<double> values;
-  for (const nlohmann::json& run : runs) {
-    if (run.contains(key) && run[key].is_number()) values.push_back(run[key].get<double>());
-    else if (std::string(key) == "first_picture_ms" && run.contains("first_frame_ms"))
-      values.push_back(run["first_frame_ms"].get<double>());
-  }
+  for (const auto& run : runs)
+    if (const std::optional<double> v = value(run, key)) values.push_back(*v);
   if (values.empty()) return std::nullopt;
   return median(values);
 }
 
-void row(const char* label, const char* key, const std::vector<nlohmann::json>& mine, const std::vector<nlohmann::json>& theirs) {
+// Both sides' medians, their ratio, and the lowest and highest of the rounds' own ratios (each
+// round's two runs met the machine at about the same time): how far one round's answer can be
+// trusted.
+void row(const char* label, const char* key, const Runs& mine, const Runs& theirs) {
   const std::optional<double> a = figure(mine, key), b = figure(theirs, key);
   const auto show = [](std::optional<double> v) {
     char text[32] = "-";
@@ -102,15 +112,26 @@ void row(const char* label, const char* key, const std::vector<nlohmann::json>& 
   };
   char ratio[32] = "-";
   if (a && b && *b > 0) std::snprintf(ratio, sizeof ratio, "%.3f", *a / *b);
-  std::printf("  %-34s %12s %12s %8s\n", label, show(a).c_str(), show(b).c_str(), ratio);
+  std::vector<double> perRound;
+  for (size_t r = 0; r < mine.size() && r < theirs.size(); ++r) {
+    const std::optional<double> x = value(mine[r], key), y = value(theirs[r], key);
+    if (x && y && *y > 0) perRound.push_back(*x / *y);
+  }
+  char spread[48] = "-";
+  if (perRound.size() > 1)
+    std::snprintf(spread, sizeof spread, "%.3f-%.3f", *std::min_element(perRound.begin(), perRound.end()),
+                  *std::max_element(perRound.begin(), perRound.end()));
+  std::printf("  %-34s %12s %12s %8s %13s\n", label, show(a).c_str(), show(b).c_str(), ratio, spread);
 }
+
+void heading(const char* what) { std::printf("  %-34s %12s %12s %8s %13s\n", what, "this", "other", "ratio", "rounds' ratios"); }
 
 }  // namespace
 
 int compare(const std::string& self, const CompareOptions& options) {
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("deepscope-render-compare-" + std::to_string(getpid()));
-  std::vector<nlohmann::json> runs[2][2];  // [side][cold, warm]
+  Runs runs[2][2];  // [side][cold, warm], one per round
   const std::string sides[2] = {self, options.other};
   int failures = 0;
   for (int round = 0; round < options.rounds; ++round) {
@@ -123,23 +144,24 @@ int compare(const std::string& self, const CompareOptions& options) {
       std::filesystem::create_directories(cache, ignored);
       for (int warm = 0; warm < 2; ++warm) {
         std::optional<nlohmann::json> result = runOnce(sides[side], options.args, cache);
-        if (result) runs[side][warm].push_back(std::move(*result));
-        else ++failures;
+        if (!result) ++failures;
         std::fprintf(stderr, "render_bench: round %d, %s, %s cache: %s\n", round + 1, side == 0 ? "this build" : "other build",
                      warm ? "warm" : "cold", result ? "done" : "failed");
+        runs[side][warm].push_back(std::move(result));
       }
     }
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
-  if (runs[0][1].empty() || runs[1][1].empty()) {
+  const auto none = [](const Runs& r) { return std::none_of(r.begin(), r.end(), [](const auto& run) { return run.has_value(); }); };
+  if (none(runs[0][1]) || none(runs[1][1])) {
     std::fprintf(stderr, "render_bench: a side reported nothing; is %s a render_bench?\n", options.other.c_str());
     return 2;
   }
 
   std::printf("render_bench --compare: this build (%s) against %s, %d rounds in turns, medians of the rounds\n",
               self.c_str(), options.other.c_str(), options.rounds);
-  std::printf("  %-34s %12s %12s %8s\n", "warm shader cache", "this", "other", "ratio");
+  heading("warm shader cache");
   row("frame time median, ms", "median_ms", runs[0][1], runs[1][1]);
   row("frame time 99th percentile, ms", "p99_ms", runs[0][1], runs[1][1]);
   row("worst frame, ms", "worst_ms", runs[0][1], runs[1][1]);
@@ -149,7 +171,7 @@ int compare(const std::string& self, const CompareOptions& options) {
   row("peak resident memory, MB", "peak_rss_mb", runs[0][1], runs[1][1]);
   row("launch to first picture, ms", "first_picture_ms", runs[0][1], runs[1][1]);
   row("launch to first frame of play, ms", "first_frame_ms", runs[0][1], runs[1][1]);
-  std::printf("  %-34s %12s %12s %8s\n", "empty shader cache", "this", "other", "ratio");
+  heading("empty shader cache");
   row("launch to first picture, ms", "first_picture_ms", runs[0][0], runs[1][0]);
   row("launch to first frame of play, ms", "first_frame_ms", runs[0][0], runs[1][0]);
   row("worst frame, ms", "worst_ms", runs[0][0], runs[1][0]);
