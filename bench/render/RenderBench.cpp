@@ -3,9 +3,10 @@
 // events to the finished picture (the game's step, rendering and showing it, with the card
 // finished). Prints the figures and, with --json, one JSON line of them.
 //
-//   render_bench [--frames N] [--size WxH] [--render-scale S] [--profile] [--json]
-//   render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S]
+//   render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--profile] [--json]
+//   render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N]
 //
+// --scene 0 plays the menu instead, as the game opens (the script's taps find no controls there).
 // --profile waits for the drawing after every stage of the frame and every mesh, and prints where
 // the time goes, per stage and per mesh shader variant. --compare runs this build and another one
 // in turns, each with an empty and then a warm shader cache, and prints both and their ratios.
@@ -172,16 +173,18 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--frames") && valued) frames = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--size") && valued && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2) {
     } else if (!std::strcmp(argv[i], "--render-scale") && valued) options.renderScale = static_cast<float>(std::atof(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--scene") && valued) options.scene = std::clamp(std::atoi(argv[i + 1]), 0, 2);
     else if (!std::strcmp(argv[i], "--compare") && valued) compare.other = argv[++i];
     else if (!std::strcmp(argv[i], "--rounds") && valued) compare.rounds = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--json")) json = true;
     else if (!std::strcmp(argv[i], "--profile")) profile = true;
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--profile] [--json]\n"
-                           "       render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S]\n");
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--profile] [--json]\n"
+                           "       render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N]\n");
       return 2;
     }
-    if (!std::strcmp(argv[i], "--frames") || !std::strcmp(argv[i], "--size") || !std::strcmp(argv[i], "--render-scale")) {
+    if (!std::strcmp(argv[i], "--frames") || !std::strcmp(argv[i], "--size") || !std::strcmp(argv[i], "--render-scale") ||
+        !std::strcmp(argv[i], "--scene")) {
       passed.insert(passed.end(), {argv[i], argv[i + 1]});
       ++i;
     }
@@ -273,8 +276,9 @@ int main(int argc, char** argv) {
     worstAfterFirstSecond = std::max(worstAfterFirstSecond, frameMs[i]);
     stalls += frameMs[i] > 50 ? 1 : 0;
   }
-  std::printf("render_bench: Hunt at %dx%d on %s, %d frames, the 3D view at %.0f %% of the window's size\n",
-              options.width, options.height, glName.c_str(), frames, sceneScale * 100.0);
+  const char* sceneNames[] = {"the menu", "Hunt", "Survive"};
+  std::printf("render_bench: %s at %dx%d on %s, %d frames, the 3D view at %.0f %% of the window's size\n",
+              sceneNames[options.scene], options.width, options.height, glName.c_str(), frames, sceneScale * 100.0);
   std::printf("  frames per second   %.1f (mean frame %.2f ms)\n", 1000.0 / mean, mean);
   std::printf("  frame time          median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", median, p99, worst);
   std::printf("  after the first s   worst %.2f ms, %d frames over 50 ms\n", worstAfterFirstSecond, stalls);

@@ -29,6 +29,7 @@ namespace ds {
 namespace {
 
 constexpr int kMaxSpots = 4;
+constexpr int kCausticSize = 256;  // texels a side of the caustic pattern
 constexpr size_t kMaxParticlesDrawn = 200000;
 
 const float* ptr(const glm::mat4& m) { return glm::value_ptr(m); }
@@ -127,8 +128,10 @@ bool GlRenderer::Impl::build(std::string& error) {
     if (!uiPrograms[i].build(gl::kUiVertex, gl::uiFragmentSource(i).c_str(), error)) return false;
   if (!copyProgram.build(gl::kCopyVertex, gl::kCopyFragment, error)) return false;
 
-  const std::vector<uint8_t> caustic = causticPixels(256);
-  causticTexture = gl::makeTexture(256, 256, caustic.data(), true, true);
+  const std::vector<uint8_t> caustic = causticPixels(kCausticSize);
+  causticCells.resize(caustic.size() / 4);
+  for (size_t i = 0; i < causticCells.size(); ++i) causticCells[i] = caustic[i * 4];
+  causticTexture = gl::makeTexture(kCausticSize, kCausticSize, caustic.data(), true, true);
   // One mip level per sample, not a blend of two: half the reads for a pattern this soft.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 
@@ -139,6 +142,69 @@ bool GlRenderer::Impl::build(std::string& error) {
   glGenVertexArrays(1, &uiVao);
   glBindVertexArray(0);
   return true;
+}
+
+// The light the waves above throw: two copies of the pattern's cells, the second turned a
+// quarter and mirrored, drifting different ways; a point is lit where both nets are bright.
+// Working it out here once a frame (65536 texels and their smaller levels, a fraction of a
+// millisecond) leaves each lit pixel of the sea floor one read instead of two.
+void GlRenderer::Impl::updateCaustics(float time) {
+  if (time == causticTime || causticCells.empty()) return;
+  causticTime = time;
+  constexpr int n = kCausticSize;
+  // Each copy's drift in texels, split into whole texels and the blend between neighbours.
+  struct Drift {
+    int x, y;
+    int fx, fy;  // 0..256
+  };
+  const auto drift = [](float u, float v) {
+    const float px = (u - std::floor(u)) * n, py = (v - std::floor(v)) * n;
+    const auto ix = static_cast<int>(std::floor(px)), iy = static_cast<int>(std::floor(py));
+    return Drift{ix, iy, static_cast<int>((px - static_cast<float>(ix)) * 256.0f), static_cast<int>((py - static_cast<float>(iy)) * 256.0f)};
+  };
+  const Drift a = drift(time * 0.031f, time * 0.017f), b = drift(-time * 0.023f, time * 0.029f);
+  const uint8_t* cells = causticCells.data();
+  const auto sample = [cells](const Drift& d, int x, int y, bool turned) {
+    const auto at = [&](int i, int j) {
+      i &= n - 1;
+      j &= n - 1;
+      return static_cast<int>(turned ? cells[i * n + j] : cells[j * n + i]);
+    };
+    const int x0 = x + d.x, y0 = y + d.y;
+    const int top = at(x0, y0) * (256 - d.fx) + at(x0 + 1, y0) * d.fx;
+    const int bottom = at(x0, y0 + 1) * (256 - d.fx) + at(x0 + 1, y0 + 1) * d.fx;
+    return (top * (256 - d.fy) + bottom * d.fy) >> 16;
+  };
+  // Level 0, then each smaller level the mean of four texels of the one above, all as RGBA.
+  size_t total = 0;
+  for (int size = n; size >= 1; size /= 2) total += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+  causticLight.resize(total);
+  uint8_t* level = causticLight.data();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const auto v = static_cast<uint8_t>(std::min(sample(a, x, y, false), sample(b, x, y, true)));
+      uint8_t* px = &level[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4];
+      px[0] = px[1] = px[2] = v;
+      px[3] = 255;
+    }
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, level);
+  int mip = 0;
+  for (int size = n; size > 1; size /= 2) {
+    const int half = size / 2;
+    uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+    for (int y = 0; y < half; ++y)
+      for (int x = 0; x < half; ++x) {
+        const auto at = [&](int i, int j) { return static_cast<int>(level[(static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)) * 4]); };
+        const auto v = static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+        uint8_t* px = &next[(static_cast<size_t>(y) * static_cast<size_t>(half) + static_cast<size_t>(x)) * 4];
+        px[0] = px[1] = px[2] = v;
+        px[3] = 255;
+      }
+    level = next;
+    glTexSubImage2D(GL_TEXTURE_2D, ++mip, 0, 0, half, half, GL_RGBA, GL_UNSIGNED_BYTE, level);
+  }
 }
 
 void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth) {
@@ -368,6 +434,8 @@ void GlRenderer::onRender(World& world) {
       }
     }
     cameras.insert(cameras.end(), byHand.begin(), byHand.end());
+    if (std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshRenderer* m) { return m->material.lit && m->material.caustics; }))
+      d.updateCaustics(frame.time);
     d.drawCameras(cameras, frame);
     d.warmUp(world);
     if (separate) {
@@ -556,7 +624,6 @@ unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured, int spot
 // The uniforms that stay the same for every mesh of one camera's pass, set once per program.
 void GlRenderer::Impl::preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye) {
   glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
-  glUniform1f(p.at("uTime"), frame.time);
   glUniform1i(p.at("uTexture"), 0);
   glUniform1i(p.at("uCaustics"), 1);
   setFogUniforms(p, frame, eye);

@@ -129,6 +129,12 @@ struct GlRenderer::Impl {
   // when `smooth` (for a picture smaller than the target).
   void copy(const gl::RenderTarget& from, bool smooth);
   GLuint causticTexture = 0;
+  // The caustic pattern's cells (one byte a texel) and the frame's light made from two copies of
+  // it drifting across each other, with its smaller levels; remade when the time moves on.
+  std::vector<uint8_t> causticCells;
+  std::vector<uint8_t> causticLight;
+  float causticTime = -1;
+  void updateCaustics(float time);
   GLuint emptyVao = 0;
   GLuint particleVao = 0, lineVao = 0, uiVao = 0;
   // Vertex data made each frame goes into a buffer of its own per upload: rewriting a buffer that

@@ -69,6 +69,7 @@ uniform float uGlow;         // 0..1: how much of its own colour shows whatever 
 out vec3 vLight;
 #if CAUSTICS
 out vec3 vCaustic;
+out vec2 vCausticUv;  // where on the caustic pattern, which repeats every 20 units of the sea floor
 #endif
 #if SPOTS > 0
 out vec3 vNormal;
@@ -98,6 +99,7 @@ void main() {
   vLight = mix(uAmbient + uSunColor * sun, vec3(1.0), uGlow);
 #if CAUSTICS
   vCaustic = uSunColor * (1.4 * clamp(n.y + 0.3, 0.0, 1.0) * (1.0 - uGlow));
+  vCausticUv = world.xz * 0.05;
 #endif
 #if SPOTS > 0
   vNormal = n;
@@ -122,8 +124,10 @@ uniform sampler2D uTexture;
 in vec3 vLight;
 #if CAUSTICS
 in vec3 vCaustic;
+in vec2 vCausticUv;
+// The light of two nets of waves crossing as they drift, worked out for this frame on the
+// processor: one read a pixel.
 uniform sampler2D uCaustics;
-uniform float uTime;
 #endif
 #if SPOTS > 0
 in vec3 vNormal;
@@ -147,9 +151,7 @@ void main() {
 #if LIT
   vec3 light = vLight;
 #if CAUSTICS
-  vec2 a = vWorld.xz * 0.045 + vec2(uTime * 0.031, uTime * 0.017);
-  vec2 b = vWorld.xz * 0.061 - vec2(uTime * 0.023, -uTime * 0.029);
-  light += vCaustic * min(texture(uCaustics, a).r, texture(uCaustics, b).r);
+  light += vCaustic * texture(uCaustics, vCausticUv).r;
 #endif
 #if SPOTS > 0
   vec3 n = normalize(vNormal);
