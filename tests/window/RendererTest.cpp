@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/render/gl/GlShaders.h"
+#include "platform/ui/Texture.h"
 
 #include "WindowFixture.h"
 
@@ -174,6 +176,70 @@ TEST_F(RendererTest, TheProfileNamesTheVariantsItTimed) {
   for (const auto& [features, ms] : renderer->stats().variantMs) names.push_back(meshVariantName(features));
   EXPECT_NE(std::find(names.begin(), names.end(), "lit fog"), names.end());           // the box and the ball
   EXPECT_NE(std::find(names.begin(), names.end(), "lit caustics fog"), names.end());  // the floor
+}
+
+// The floor's rows near the bottom of the picture, as their blue: the sand's weakest colour, which
+// the white light of the caustics lifts most.
+std::vector<int> floorRows(const Screenshot& shot) {
+  std::vector<int> out;
+  for (int y = 300; y < 350; y += 2)
+    for (int x = 40; x < 600; x += 2) out.push_back(test::pixelOf(shot, x, y).b);
+  return out;
+}
+
+TEST_F(RendererTest, TheCausticsLightTheFloorInANetThatDriftsWhileTimeRuns) {
+  redBox->object().setActive(false);
+  blueBall->object().setActive(false);
+  const std::vector<int> first = floorRows(frame());
+  const auto [low, high] = std::minmax_element(first.begin(), first.end());
+  EXPECT_GT(*high - *low, 30) << "a net of light and shade, not a flat floor";
+
+  world.clock().setTimeScale(0);  // paused: the light holds still
+  std::vector<int> still;
+  for (int i = 0; i < 10; ++i) still = floorRows(frame());
+  EXPECT_EQ(still, first);
+
+  world.clock().setTimeScale(1);
+  std::vector<int> later;
+  for (int i = 0; i < 60; ++i) later = floorRows(frame());
+  size_t moved = 0;
+  for (size_t i = 0; i < first.size(); ++i) moved += std::abs(later[i] - first[i]) > 8 ? 1 : 0;
+  EXPECT_GT(moved, first.size() / 10) << "a second later the net has moved";
+  const auto [laterLow, laterHigh] = std::minmax_element(later.begin(), later.end());
+  EXPECT_GT(*laterHigh - *laterLow, 30);
+}
+
+TEST_F(RendererTest, AnOpaqueMeshsPictureIsSmoothedBetweenItsTexels) {
+  blueBall->object().setActive(false);
+  // Black and white side by side over red and blue, filling much of the view up close.
+  auto picture = std::make_shared<Texture>();
+  picture->setPixels(2, 2, {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255});
+  redBox->mesh = shareMesh(boxMesh({12, 12, 1}));
+  redBox->transform().setPosition({0, 0, 20});
+  redBox->material = Material{};
+  redBox->material.texture = picture;
+  redBox->material.lit = false;
+  redBox->material.fogged = false;
+  const Screenshot shot = frame();
+  // Along the row through the black and white texels' centres, from one centre to the other.
+  const Vec3 leftCentre = mainCamera->worldToScreenPoint({-3, 3, 19.5f});
+  const Vec3 rightCentre = mainCamera->worldToScreenPoint({3, 3, 19.5f});
+  const int row = kHeight - 1 - static_cast<int>(leftCentre.y);
+  int a = static_cast<int>(leftCentre.x), b = static_cast<int>(rightCentre.x);
+  if (a > b) std::swap(a, b);
+  ASSERT_GT(b - a, 60);
+  std::vector<int> levels;
+  for (int x = a + 2; x <= b - 2; ++x) levels.push_back(pixel(shot, x, row).g);
+  const bool rising = levels.front() < levels.back();
+  EXPECT_GT(std::abs(levels.back() - levels.front()), 150) << "black at one end, white at the other";
+  for (size_t i = 1; i < levels.size(); ++i) {
+    if (rising) EXPECT_GE(levels[i], levels[i - 1] - 1) << "at " << i;
+    else EXPECT_LE(levels[i], levels[i - 1] + 1) << "at " << i;
+  }
+  std::vector<int> distinct = levels;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_GE(distinct.size(), 4u) << "greys between the two texels, not a hard step";
 }
 
 TEST(MeshVariantNameTest, SaysEachFeatureInWords) {
