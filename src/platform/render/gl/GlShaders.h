@@ -49,6 +49,7 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+uniform vec4 uColor;  // the material's colour, with a marker's throb already in it
 #if FOG
 // Worked out per vertex: the faceted art's triangles are small against the fog's reach.
 uniform vec3 uCameraPosition;
@@ -91,7 +92,7 @@ void main() {
   vFog = exp(-fogDepth * fogDepth);
 #endif
   vUv = aUv * uUvScale + uUvOffset;
-  vColor = aColor;
+  vColor = aColor * uColor;  // once a vertex rather than once a pixel
 #if LIT
   vec3 n = normalize(uNormalMatrix * aNormal);
   // Light wraps a little round shapes in water, so backs are not black.
@@ -116,7 +117,6 @@ in vec4 vColor;
 #if FOG
 in float vFog;
 #endif
-uniform vec4 uColor;         // the material's colour, with a marker's throb already in it
 #if TEXTURED
 uniform sampler2D uTexture;
 #endif
@@ -140,7 +140,7 @@ uniform vec2 uSpotShape[SPOTS];  // range, cosine of the half angle
 out vec4 fragColor;
 
 void main() {
-  vec4 base = uColor * vColor;
+  vec4 base = vColor;
 #if TEXTURED
   base *= texture(uTexture, vUv);
 #endif
