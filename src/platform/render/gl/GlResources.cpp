@@ -338,7 +338,7 @@ GLuint TextureCache::getEnlarged(const TextureRef& texture) {
   slot.height = pixels->height;
   slot.revision = pixels->revision;
   const std::vector<uint8_t> big = enlargedFourTimes(*pixels);
-  slot.id = makeTexture(pixels->width * 4, pixels->height * 4, big.data(), true, false);
+  slot.id = makeTexture(pixels->width * 4, pixels->height * 4, big.data(), true, false, pixels->bottomRowFirst);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return enlarged_.emplace(pixels.get(), slot).first->second.id;
