@@ -324,13 +324,7 @@ GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
     : world_(world), impl_(std::make_unique<Impl>(world.log(), window, options)) {
   // The window shows the water at once, before any shader is built: a fresh install's first
   // shaders take a software renderer a second or more.
-  if (options.present) {
-    const Color c = options.firstPicture;
-    glViewport(0, 0, window.width(), window.height());
-    glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    window.swap();
-  }
+  if (options.present) window.showPlain(options.firstPicture.r, options.firstPicture.g, options.firstPicture.b);
   std::string error;
   impl_->ready = impl_->build(error);
   const std::string name = window.glRenderer();

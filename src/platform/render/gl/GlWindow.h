@@ -42,6 +42,8 @@ class GlWindow {
   int height() const;
   // Shows what was drawn since the last swap.
   void swap();
+  // Fills the window with one colour and shows it (a first picture before anything is drawn).
+  void showPlain(float r, float g, float b);
   // When the window first showed a picture (the first swap); the clock's epoch until then.
   std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
   // Full screen on the window's display, or back to the size and place the window had before.
