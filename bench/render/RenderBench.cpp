@@ -6,7 +6,13 @@
 // With --revive the revive offer opens a second in, offline, and stays: its promotion clip plays
 // over the dimmed game for the rest of the run.
 //
-//   render_bench [--frames N] [--size WxH] [--render-scale S] [--revive] [--json]
+//   render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json]
+//   render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive]
+//
+// --scene 0 plays the menu instead, as the game opens (the script's taps find no controls there).
+// --profile waits for the drawing after every stage of the frame and every mesh, and prints where
+// the time goes, per stage and per mesh shader variant. --compare runs this build and another one
+// in turns, each with an empty and then a warm shader cache, and prints both and their ratios.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "Compare.h"
 #include "app/Desktop.h"
 #include "app/Game.h"
 #include "platform/core/FieldVisitor.h"
@@ -169,21 +176,44 @@ int main(int argc, char** argv) {
   const Clock::time_point mainStart = Clock::now();
   int frames = 900;
   bool json = false, revive = false;
+  bool profile = false;
+  bench::CompareOptions compare;
+  std::vector<std::string> passed;  // the options both sides of a comparison run with
   ds::app::Options options;
   options.vsync = false;  // the figures are the game's own, not the display's pace
   options.scene = 1;
   setenv("ALSOFT_DRIVERS", "null", 0);  // the sound is mixed, into no device
   options.dataDir = "/tmp/deepscope-render-bench-" + std::to_string(getpid());
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2) ++i;
+    const bool valued = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--frames") && valued) frames = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--size") && valued && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2) {
+    } else if (!std::strcmp(argv[i], "--render-scale") && valued) options.renderScale = static_cast<float>(std::atof(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--scene") && valued) options.scene = std::clamp(std::atoi(argv[i + 1]), 0, 2);
+    else if (!std::strcmp(argv[i], "--compare") && valued) compare.other = argv[++i];
+    else if (!std::strcmp(argv[i], "--rounds") && valued) compare.rounds = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--json")) json = true;
-    else if (!std::strcmp(argv[i], "--revive")) revive = true;
-    else if (!std::strcmp(argv[i], "--render-scale") && i + 1 < argc) options.renderScale = static_cast<float>(std::atof(argv[++i]));
+    else if (!std::strcmp(argv[i], "--revive")) {
+      revive = true;
+      passed.push_back(argv[i]);
+    } else if (!std::strcmp(argv[i], "--profile")) profile = true;
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--revive] [--json]\n");
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json]\n"
+                           "       render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive]\n");
       return 2;
     }
+    if (!std::strcmp(argv[i], "--frames") || !std::strcmp(argv[i], "--size") || !std::strcmp(argv[i], "--render-scale") ||
+        !std::strcmp(argv[i], "--scene")) {
+      passed.insert(passed.end(), {argv[i], argv[i + 1]});
+      ++i;
+    }
+  }
+  if (!compare.other.empty()) {
+    compare.args = passed;
+    compare.args.push_back("--json");
+    std::error_code failed;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return bench::compare(failed ? std::string(argv[0]) : self.string(), compare);
   }
 
   std::string error;
@@ -193,11 +223,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<double> frameMs, renderMs;
-  double firstFrameMs = 0;
+  double firstFrameMs = 0, firstPictureMs = 0;
   std::string glName;
   double cpuAtStart = 0, cpuPerFrame = 0;
   float sceneScale = 1;
   ds::GlRenderer::Stats most;  // the largest counts any frame drew
+  ds::GlRenderer::Stats spent;  // with --profile: each stage's and variant's time, summed over the frames
   Resident resident;
   {
     ds::app::Game game(options);
@@ -206,6 +237,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     glName = desktop->window().glRenderer();
+    desktop->renderer().options().profile = profile;
     const ds::RendererOptions& drawing = desktop->renderer().options();
     sceneScale = drawing.sceneScale > 0 ? drawing.sceneScale
                  : desktop->renderer().softwareRenderer() ? ds::softwareSceneScale(options.width, options.height)
@@ -225,6 +257,7 @@ int main(int argc, char** argv) {
       const Clock::time_point ended = Clock::now();
       if (i == 0) {
         firstFrameMs = launchToMain + ms(ended - mainStart);
+        firstPictureMs = launchToMain + ms(desktop->window().firstShown() - mainStart);
       } else {
         frameMs.push_back(ms(ended - began));
         const ds::GlRenderer::Stats& s = desktop->renderer().stats();
@@ -236,6 +269,12 @@ int main(int argc, char** argv) {
         most.lines = std::max(most.lines, s.lines);
         most.uiQuads = std::max(most.uiQuads, s.uiQuads);
         most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
+        for (int k = 0; k < static_cast<int>(ds::RenderStage::Count); ++k) spent.stageMs[k] += s.stageMs[k];
+        for (const auto& [features, time] : s.variantMs) {
+          auto at = std::find_if(spent.variantMs.begin(), spent.variantMs.end(), [&](const auto& v) { return v.first == features; });
+          if (at == spent.variantMs.end()) spent.variantMs.emplace_back(features, time);
+          else at->second += time;
+        }
       }
     }
     cpuPerFrame = (cpuMs() - cpuAtStart) / frames;
@@ -251,11 +290,20 @@ int main(int argc, char** argv) {
   const double median = percentile(frameMs, 50), p99 = percentile(frameMs, 99);
   const double worst = *std::max_element(frameMs.begin(), frameMs.end());
   const double renderMedian = percentile(renderMs, 50);
-  std::printf("render_bench: Hunt%s at %dx%d on %s, %d frames, the 3D view at %.0f %% of the window's size\n",
-              revive ? " with the revive offer's promotion clip" : "", options.width, options.height, glName.c_str(), frames,
-              sceneScale * 100.0);
+  // A player forgives the first second; after it, a frame over 50 ms is a stall they notice.
+  double worstAfterFirstSecond = 0;
+  int stalls = 0;
+  for (size_t i = 60; i < frameMs.size(); ++i) {
+    worstAfterFirstSecond = std::max(worstAfterFirstSecond, frameMs[i]);
+    stalls += frameMs[i] > 50 ? 1 : 0;
+  }
+  const char* sceneNames[] = {"the menu", "Hunt", "Survive"};
+  std::printf("render_bench: %s%s at %dx%d on %s, %d frames, the 3D view at %.0f %% of the window's size\n",
+              sceneNames[options.scene], revive ? " with the revive offer's promotion clip" : "", options.width,
+              options.height, glName.c_str(), frames, sceneScale * 100.0);
   std::printf("  frames per second   %.1f (mean frame %.2f ms)\n", 1000.0 / mean, mean);
   std::printf("  frame time          median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", median, p99, worst);
+  std::printf("  after the first s   worst %.2f ms, %d frames over 50 ms\n", worstAfterFirstSecond, stalls);
   std::printf("  rendering stage     median %.2f ms of each frame\n", renderMedian);
   // The script's stretches: the view before the scope goes up, through the scope, and after it.
   const auto stretch = [&](int from, int to) {
@@ -271,16 +319,31 @@ int main(int argc, char** argv) {
   std::printf("  most in a frame     %d cameras, %d meshes (%d culled), %d particles, %d lines, %d interface quads, "
               "%d texts\n",
               most.cameras, most.meshesDrawn, most.meshesCulled, most.particles, most.lines, most.uiQuads, most.textsDrawn);
+  std::printf("  launch to first picture        %.0f ms\n", firstPictureMs);
   std::printf("  launch to first frame of play  %.0f ms (%.0f ms before main)\n", firstFrameMs, launchToMain);
   std::printf("  peak resident memory  %.1f MB\n", peakMb);
   std::printf("  resident at the end  %.1f MB: %.1f MB the GL driver's code (Mesa, LLVM), %.1f MB other libraries and "
               "files, %.1f MB shared with the X server, %.1f MB the process's own (heap, stacks)\n",
               resident.total, resident.driverCode, resident.otherFiles, resident.shared, resident.own);
+  if (profile) {
+    // Every stage and variant waited for: the sums are larger than a normal frame, the shares hold.
+    const double n = static_cast<double>(frameMs.size());
+    double total = 0;
+    for (double t : spent.stageMs) total += t;
+    std::printf("  profile, ms a frame with the drawing finished after each stage and mesh (%.2f ms in all):\n", total / n);
+    for (int k = 0; k < static_cast<int>(ds::RenderStage::Count); ++k)
+      std::printf("    %-20s %6.2f ms  %4.1f %%\n", ds::renderStageName(static_cast<ds::RenderStage>(k)), spent.stageMs[k] / n,
+                  total > 0 ? 100.0 * spent.stageMs[k] / total : 0.0);
+    std::sort(spent.variantMs.begin(), spent.variantMs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::printf("  mesh variants, ms a frame:\n");
+    for (const auto& [features, time] : spent.variantMs)
+      std::printf("    %6.2f ms  %s\n", time / n, ds::meshVariantName(features).c_str());
+  }
   if (json)
     std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"
                 "\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f,\"driver_code_mb\":%.1f,"
-                "\"own_mb\":%.1f}\n",
+                "\"own_mb\":%.1f,\"first_picture_ms\":%.1f,\"worst_after_1s_ms\":%.3f,\"stalls_after_1s\":%d}\n",
                 1000.0 / mean, median, p99, worst, renderMedian, cpuPerFrame, firstFrameMs, peakMb, resident.driverCode,
-                resident.own);
+                resident.own, firstPictureMs, worstAfterFirstSecond, stalls);
   return 0;
 }

@@ -46,6 +46,9 @@ std::unique_ptr<Desktop> Desktop::open(const Options& options, std::string& erro
   std::unique_ptr<Desktop> desktop(new Desktop());
   desktop->window_ = GlWindow::open(w, error);
   if (!desktop->window_) return nullptr;
+  // The water shows at once, while the game is set up and the renderer's shaders are built.
+  const Color water = RendererOptions{}.firstPicture;
+  desktop->window_->showPlain(water.r, water.g, water.b);
   return desktop;
 }
 

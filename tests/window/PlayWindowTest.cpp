@@ -39,6 +39,8 @@ TEST(PlayWindow, TheGameAsAPlayerStartsItDrawsTheSeaAndItsDisplay) {
   }
 
   // The game draws on its own; wait until a full frame of the sea shows, a few seconds at most.
+  // The window shows plain water before the first frame is drawn: a frame of the scene has many
+  // colours.
   Screenshot shot;
   bool drawn = false;
   for (int attempt = 0; attempt < 40 && !drawn; ++attempt) {
@@ -46,12 +48,12 @@ TEST(PlayWindow, TheGameAsAPlayerStartsItDrawsTheSeaAndItsDisplay) {
     int status = 0;
     ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game ended by itself, status " << status;
     if (!grabWindowOfSize(x.display(), kWidth, kHeight, shot)) continue;  // not mapped yet
-    drawn = share(shot, 0, 0, kWidth, kHeight / 3, water) > 0.3f;
+    drawn = share(shot, 0, 0, kWidth, kHeight / 3, water) > 0.3f && colourCount(shot) > 60u;
   }
   kill(game, SIGTERM);
   waitpid(game, nullptr, 0);
 
-  ASSERT_TRUE(drawn) << "no water on the screen";
+  ASSERT_TRUE(drawn) << "no frame of the sea on the screen";
   EXPECT_GT(colourCount(shot), 60u);                                     // a drawn scene, not a fill
   EXPECT_GT(share(shot, 1030, 50, 160, 110, brass), 0.05f);             // the three cartridges
   EXPECT_GT(share(shot, 540, 60, 200, 56, navy), 0.5f);                 // the score panel

@@ -2,8 +2,16 @@
 // layers, camera order, render by hand and the interface on top; checked on the picture's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/gl/GlShaders.h"
+#include "platform/ui/Texture.h"
 
 #include "WindowFixture.h"
 
@@ -91,6 +99,161 @@ TEST_F(RendererTest, HigherCamerasDrawOverLowerOnesAndRenderByHandDrawsOnce) {
   EXPECT_GT(c.g, c.r + 60);
   painter.setEnabled(false);
   EXPECT_TRUE(water(centre(frame())));
+}
+
+TEST_F(RendererTest, AStackedCameraDrawsOverTheOneBelowAndItsOwnMeshesHideEachOther) {
+  constexpr int kTop = 8;
+  mainCamera->cullingMask = ~(1u << kTop);
+  SceneObject& o = world.createObject("TopCamera");
+  Camera& top = o.add<Camera>();
+  top.depth = 1;
+  top.clearFlags = CameraClear::DepthOnly;
+  top.cullingMask = 1u << kTop;
+  // Both lie behind the red box in the world, in line with it; the top camera draws them over it
+  // all the same, the nearer of the two in front.
+  MeshRenderer& far = meshObject("Far", boxMesh({6, 6, 1}), {-12, 0, 60}, Color::rgb8(30, 200, 40));
+  MeshRenderer& near = meshObject("Near", boxMesh({2, 2, 1}), {-8, 0, 40}, Color::rgb8(240, 230, 20));
+  far.object().setLayer(kTop);
+  near.object().setLayer(kTop);
+  // A see-through pane of the main camera's, in front of everything: it tints the red box, but
+  // the top camera's meshes are drawn over it.
+  MeshRenderer& pane = meshObject("Pane", boxMesh({30, 30, 0.5f}), {0, 0, 8}, Color{1, 1, 1, 0.5f});
+  pane.material.blend = BlendMode::Transparent;
+  pane.material.lit = false;
+
+  const Screenshot shot = frame();
+  const Rgb centre = pixelAt(shot, {-4, 0, 20});
+  // The yellow box, untinted by the pane (which turns the red box pink).
+  EXPECT_GT(centre.r, centre.b + 50) << centre.r << "," << centre.g << "," << centre.b;
+  EXPECT_GT(centre.g, centre.b + 50);
+  const Rgb edge = pixelAt(shot, {-12, 2.4f, 60});  // the green one, above the yellow
+  EXPECT_GT(edge.g, edge.r + 60) << edge.r << "," << edge.g << "," << edge.b;
+  EXPECT_EQ(renderer->stats().cameras, 2);
+}
+
+TEST_F(RendererTest, ACameraThatKeepsDepthHidesItsMeshesBehindWhatWasDrawn) {
+  constexpr int kOver = 9;
+  mainCamera->cullingMask = ~(1u << kOver);
+  SceneObject& o = world.createObject("OverCamera");
+  Camera& over = o.add<Camera>();
+  over.depth = 1;
+  over.clearFlags = CameraClear::Nothing;
+  over.cullingMask = 1u << kOver;
+  // Behind the red box and larger: only its edge above the box shows.
+  MeshRenderer& behind = meshObject("Behind", boxMesh({6, 9, 1}), {-8, 0, 40}, Color::rgb8(30, 200, 40));
+  behind.object().setLayer(kOver);
+  const Screenshot shot = frame();
+  EXPECT_TRUE(reddish(pixelAt(shot, {-4, 0, 20})));
+  const Rgb above = pixelAt(shot, {-8, 4, 40});
+  EXPECT_GT(above.g, above.r + 60) << above.r << "," << above.g << "," << above.b;
+}
+
+TEST_F(RendererTest, TheWindowShowsAPictureBeforeTheFirstFrame) {
+  EXPECT_NE(window->firstShown(), std::chrono::steady_clock::time_point{});
+}
+
+TEST_F(RendererTest, EveryVariantTheMeshesMayNeedIsBuiltBeforeItIsDrawn) {
+  // A spot light that is off until later, as the action camera's is.
+  SceneObject& lamp = world.createObject("Lamp");
+  lamp.transform().setPosition({-4, 0, 5});
+  Light& spot = lamp.add<Light>();
+  spot.type = LightType::Spot;
+  spot.range = 60;
+  spot.spotAngle = 45;
+  spot.setEnabled(false);
+  for (int i = 0; i < 10; ++i) frame();
+  const int built = renderer->meshVariantsBuilt();
+  spot.setEnabled(true);
+  const Screenshot lit = frame();
+  EXPECT_EQ(renderer->meshVariantsBuilt(), built);  // the spot-lit variants were ready
+  EXPECT_TRUE(reddish(pixelAt(lit, {-4, 0, 20})));
+}
+
+TEST_F(RendererTest, TheProfileNamesTheVariantsItTimed) {
+  renderer->options().profile = true;
+  frame();
+  std::vector<std::string> names;
+  for (const auto& [features, ms] : renderer->stats().variantMs) names.push_back(meshVariantName(features));
+  EXPECT_NE(std::find(names.begin(), names.end(), "lit fog"), names.end());           // the box and the ball
+  EXPECT_NE(std::find(names.begin(), names.end(), "lit caustics fog"), names.end());  // the floor
+}
+
+// The floor's rows near the bottom of the picture, as their blue: the sand's weakest colour, which
+// the white light of the caustics lifts most.
+std::vector<int> floorRows(const Screenshot& shot) {
+  std::vector<int> out;
+  for (int y = 300; y < 350; y += 2)
+    for (int x = 40; x < 600; x += 2) out.push_back(test::pixelOf(shot, x, y).b);
+  return out;
+}
+
+TEST_F(RendererTest, TheCausticsLightTheFloorInANetThatDriftsWhileTimeRuns) {
+  redBox->object().setActive(false);
+  blueBall->object().setActive(false);
+  const std::vector<int> first = floorRows(frame());
+  const auto [low, high] = std::minmax_element(first.begin(), first.end());
+  EXPECT_GT(*high - *low, 30) << "a net of light and shade, not a flat floor";
+
+  world.clock().setTimeScale(0);  // paused: the light holds still
+  std::vector<int> still;
+  for (int i = 0; i < 10; ++i) still = floorRows(frame());
+  EXPECT_EQ(still, first);
+
+  world.clock().setTimeScale(1);
+  std::vector<int> later;
+  for (int i = 0; i < 60; ++i) later = floorRows(frame());
+  size_t moved = 0;
+  for (size_t i = 0; i < first.size(); ++i) moved += std::abs(later[i] - first[i]) > 8 ? 1 : 0;
+  EXPECT_GT(moved, first.size() / 10) << "a second later the net has moved";
+  const auto [laterLow, laterHigh] = std::minmax_element(later.begin(), later.end());
+  EXPECT_GT(*laterHigh - *laterLow, 30);
+}
+
+TEST_F(RendererTest, AnOpaqueMeshsPictureIsSmoothedBetweenItsTexels) {
+  blueBall->object().setActive(false);
+  // Black and white side by side over red and blue, filling much of the view up close.
+  auto picture = std::make_shared<Texture>();
+  picture->setPixels(2, 2, {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255});
+  redBox->mesh = shareMesh(boxMesh({12, 12, 1}));
+  redBox->transform().setPosition({0, 0, 20});
+  redBox->material = Material{};
+  redBox->material.texture = picture;
+  redBox->material.lit = false;
+  redBox->material.fogged = false;
+  const Screenshot shot = frame();
+  // Along the row through the black and white texels' centres, from one centre to the other.
+  const Vec3 leftCentre = mainCamera->worldToScreenPoint({-3, 3, 19.5f});
+  const Vec3 rightCentre = mainCamera->worldToScreenPoint({3, 3, 19.5f});
+  const int row = kHeight - 1 - static_cast<int>(leftCentre.y);
+  int a = static_cast<int>(leftCentre.x), b = static_cast<int>(rightCentre.x);
+  if (a > b) std::swap(a, b);
+  ASSERT_GT(b - a, 60);
+  std::vector<int> levels;
+  for (int x = a + 2; x <= b - 2; ++x) levels.push_back(pixel(shot, x, row).g);
+  const bool rising = levels.front() < levels.back();
+  EXPECT_GT(std::abs(levels.back() - levels.front()), 150) << "black at one end, white at the other";
+  for (size_t i = 1; i < levels.size(); ++i) {
+    if (rising) EXPECT_GE(levels[i], levels[i - 1] - 1) << "at " << i;
+    else EXPECT_LE(levels[i], levels[i - 1] + 1) << "at " << i;
+  }
+  std::vector<int> distinct = levels;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_GE(distinct.size(), 4u) << "greys between the two texels, not a hard step";
+}
+
+TEST(MeshVariantNameTest, SaysEachFeatureInWords) {
+  const struct {
+    unsigned features;
+    const char* name;
+  } cases[] = {
+      {gl::kMeshLit | gl::kMeshFog, "lit fog"},
+      {gl::kMeshLit | gl::kMeshCaustics | gl::kMeshFog | gl::kMeshSwim | (1u << gl::kMeshSpotShift), "lit caustics fog swim 1 spot"},
+      {gl::kMeshLit | (3u << gl::kMeshSpotShift), "lit 3 spots"},
+      {gl::kMeshTextured | gl::kMeshCutout, "unlit textured cut-out"},
+      {gl::kMeshCutout | gl::kMeshAdditive | gl::kMeshFog, "unlit fog cut-out additive"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(meshVariantName(c.features), c.name) << c.features;
 }
 
 TEST_F(RendererTest, ASolidColourCameraClearsWhatLowerCamerasDrew) {

@@ -29,6 +29,7 @@ namespace ds {
 namespace {
 
 constexpr int kMaxSpots = 4;
+constexpr int kCausticSize = 256;  // texels a side of the caustic pattern
 constexpr size_t kMaxParticlesDrawn = 200000;
 
 const float* ptr(const glm::mat4& m) { return glm::value_ptr(m); }
@@ -111,6 +112,8 @@ GlRenderer::Impl::~Impl() {
   glDeleteVertexArrays(4, arrays);
   if (!streamBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers.size()), streamBuffers.data());
   if (causticTexture) glDeleteTextures(1, &causticTexture);
+  if (warmTexture) glDeleteTextures(1, &warmTexture);
+  if (warmNearest) glDeleteTextures(1, &warmNearest);
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
@@ -125,8 +128,10 @@ bool GlRenderer::Impl::build(std::string& error) {
     if (!uiPrograms[i].build(gl::kUiVertex, gl::uiFragmentSource(i).c_str(), error)) return false;
   if (!copyProgram.build(gl::kCopyVertex, gl::kCopyFragment, error)) return false;
 
-  const std::vector<uint8_t> caustic = causticPixels(256);
-  causticTexture = gl::makeTexture(256, 256, caustic.data(), true, true);
+  const std::vector<uint8_t> caustic = causticPixels(kCausticSize);
+  causticCells.resize(caustic.size() / 4);
+  for (size_t i = 0; i < causticCells.size(); ++i) causticCells[i] = caustic[i * 4];
+  causticTexture = gl::makeTexture(kCausticSize, kCausticSize, caustic.data(), true, true);
   // One mip level per sample, not a blend of two: half the reads for a pattern this soft.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 
@@ -137,6 +142,69 @@ bool GlRenderer::Impl::build(std::string& error) {
   glGenVertexArrays(1, &uiVao);
   glBindVertexArray(0);
   return true;
+}
+
+// The light the waves above throw: two copies of the pattern's cells, the second turned a
+// quarter and mirrored, drifting different ways; a point is lit where both nets are bright.
+// Working it out here once a frame (65536 texels and their smaller levels, a fraction of a
+// millisecond) leaves each lit pixel of the sea floor one read instead of two.
+void GlRenderer::Impl::updateCaustics(float time) {
+  if (time == causticTime || causticCells.empty()) return;
+  causticTime = time;
+  constexpr int n = kCausticSize;
+  // Each copy's drift in texels, split into whole texels and the blend between neighbours.
+  struct Drift {
+    int x, y;
+    int fx, fy;  // 0..256
+  };
+  const auto drift = [](float u, float v) {
+    const float px = (u - std::floor(u)) * n, py = (v - std::floor(v)) * n;
+    const auto ix = static_cast<int>(std::floor(px)), iy = static_cast<int>(std::floor(py));
+    return Drift{ix, iy, static_cast<int>((px - static_cast<float>(ix)) * 256.0f), static_cast<int>((py - static_cast<float>(iy)) * 256.0f)};
+  };
+  const Drift a = drift(time * 0.031f, time * 0.017f), b = drift(-time * 0.023f, time * 0.029f);
+  const uint8_t* cells = causticCells.data();
+  const auto sample = [cells](const Drift& d, int x, int y, bool turned) {
+    const auto at = [&](int i, int j) {
+      i &= n - 1;
+      j &= n - 1;
+      return static_cast<int>(turned ? cells[i * n + j] : cells[j * n + i]);
+    };
+    const int x0 = x + d.x, y0 = y + d.y;
+    const int top = at(x0, y0) * (256 - d.fx) + at(x0 + 1, y0) * d.fx;
+    const int bottom = at(x0, y0 + 1) * (256 - d.fx) + at(x0 + 1, y0 + 1) * d.fx;
+    return (top * (256 - d.fy) + bottom * d.fy) >> 16;
+  };
+  // Level 0, then each smaller level the mean of four texels of the one above, all as RGBA.
+  size_t total = 0;
+  for (int size = n; size >= 1; size /= 2) total += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+  causticLight.resize(total);
+  uint8_t* level = causticLight.data();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const auto v = static_cast<uint8_t>(std::min(sample(a, x, y, false), sample(b, x, y, true)));
+      uint8_t* px = &level[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4];
+      px[0] = px[1] = px[2] = v;
+      px[3] = 255;
+    }
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, level);
+  int mip = 0;
+  for (int size = n; size > 1; size /= 2) {
+    const int half = size / 2;
+    uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+    for (int y = 0; y < half; ++y)
+      for (int x = 0; x < half; ++x) {
+        const auto at = [&](int i, int j) { return static_cast<int>(level[(static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)) * 4]); };
+        const auto v = static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+        uint8_t* px = &next[(static_cast<size_t>(y) * static_cast<size_t>(half) + static_cast<size_t>(x)) * 4];
+        px[0] = px[1] = px[2] = v;
+        px[3] = 255;
+      }
+    level = next;
+    glTexSubImage2D(GL_TEXTURE_2D, ++mip, 0, 0, half, half, GL_RGBA, GL_UNSIGNED_BYTE, level);
+  }
 }
 
 void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth) {
@@ -191,6 +259,61 @@ void GlRenderer::Impl::uiLayout(size_t firstVertex) {
   attribute(3, 2, kStride, at + 8);
 }
 
+const char* renderStageName(RenderStage stage) {
+  switch (stage) {
+    case RenderStage::Clear: return "clears";
+    case RenderStage::Opaque: return "opaque meshes";
+    case RenderStage::Backdrop: return "water backdrop";
+    case RenderStage::Transparent: return "see-through meshes";
+    case RenderStage::Particles: return "particles";
+    case RenderStage::Lines: return "lines";
+    case RenderStage::Copy: return "copies";
+    case RenderStage::Interface: return "interface";
+    case RenderStage::Present: return "showing";
+    case RenderStage::Count: break;
+  }
+  return "?";
+}
+
+std::string meshVariantName(unsigned features) {
+  std::string name = (features & gl::kMeshLit) ? "lit" : "unlit";
+  const auto add = [&](unsigned bit, const char* word) {
+    if (features & bit) name += std::string(" ") + word;
+  };
+  add(gl::kMeshTextured, "textured");
+  add(gl::kMeshCaustics, "caustics");
+  add(gl::kMeshFog, "fog");
+  add(gl::kMeshCutout, "cut-out");
+  add(gl::kMeshAdditive, "additive");
+  add(gl::kMeshSwim, "swim");
+  if (const unsigned spots = (features >> gl::kMeshSpotShift) & 7u; spots > 0)
+    name += " " + std::to_string(spots) + (spots == 1 ? " spot" : " spots");
+  return name;
+}
+
+void GlRenderer::Impl::stageDone(RenderStage stage) {
+  if (!options.profile) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  stats.stageMs[static_cast<int>(stage)] += std::chrono::duration<double, std::milli>(now - profileMark).count();
+  profileMark = now;
+  variantMark = now;
+}
+
+void GlRenderer::Impl::variantDone(unsigned features) {
+  if (!options.profile) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  const double spent = std::chrono::duration<double, std::milli>(now - variantMark).count();
+  variantMark = now;
+  for (auto& [f, ms] : stats.variantMs)
+    if (f == features) {
+      ms += spent;
+      return;
+    }
+  stats.variantMs.emplace_back(features, spent);
+}
+
 float softwareSceneScale(int width, int height) {
   constexpr double kBudgetPixels = 640.0 * 360.0;
   const double pixels = static_cast<double>(std::max(width, 1)) * static_cast<double>(std::max(height, 1));
@@ -199,6 +322,9 @@ float softwareSceneScale(int width, int height) {
 
 GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
     : world_(world), impl_(std::make_unique<Impl>(world.log(), window, options)) {
+  // The window shows the water at once, before any shader is built: a fresh install's first
+  // shaders take a software renderer a second or more.
+  if (options.present) window.showPlain(options.firstPicture.r, options.firstPicture.g, options.firstPicture.b);
   std::string error;
   impl_->ready = impl_->build(error);
   const std::string name = window.glRenderer();
@@ -215,6 +341,7 @@ bool GlRenderer::ready() const { return impl_->ready; }
 bool GlRenderer::softwareRenderer() const { return impl_->software; }
 RendererOptions& GlRenderer::options() { return impl_->options; }
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
+int GlRenderer::meshVariantsBuilt() const { return static_cast<int>(impl_->meshVariants.size()); }
 
 void GlRenderer::setNamedTextures(std::function<std::shared_ptr<const Texture>(const std::string&)> provider) {
   impl_->textures.setProvider(std::move(provider));
@@ -255,6 +382,7 @@ void GlRenderer::onRender(World& world) {
   Impl& d = *impl_;
   ++d.frameNumber;
   d.stats = Stats{};
+  d.profileMark = d.variantMark = began;
   d.streamNext = 0;
   const int w = d.window.width(), h = d.window.height();
   if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
@@ -275,16 +403,22 @@ void GlRenderer::onRender(World& world) {
   d.sceneHeight = separate ? sh : h;
   glBindFramebuffer(GL_FRAMEBUFFER, separate ? d.scene.framebuffer() : frameTarget);
   glViewport(0, 0, separate ? sw : w, separate ? sh : h);
+  std::vector<Camera*> cameras;
+  if (d.ready) cameras = Camera::drawOrder(world);
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A first camera that fills with its background paints every pixel its meshes leave: only the
+  // depth needs clearing then.
+  const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
+  glClear(painted ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  d.stageDone(RenderStage::Clear);
 
   if (d.ready) {
     Impl::Frame frame;
     d.gather(world, frame);
-    for (Camera* camera : Camera::drawOrder(world)) d.drawCamera(*camera, frame);
-    // Cameras rendered by hand: through the GUI's camera commands and Camera::Render, once each.
+    // Then the cameras rendered by hand: through the GUI's camera commands and Camera::Render,
+    // once each.
     std::vector<Camera*> byHand = Camera::renderedByHand(world);
     if (UiSystem* ui = world.system<UiSystem>()) {
       for (const GuiCommand& cmd : ui->gui().commands()) {
@@ -293,15 +427,21 @@ void GlRenderer::onRender(World& world) {
         if (camera && std::find(byHand.begin(), byHand.end(), camera) == byHand.end()) byHand.push_back(camera);
       }
     }
-    for (Camera* camera : byHand) d.drawCamera(*camera, frame);
+    cameras.insert(cameras.end(), byHand.begin(), byHand.end());
+    if (std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshRenderer* m) { return m->material.lit && m->material.caustics; }))
+      d.updateCaustics(frame.time);
+    d.drawCameras(cameras, frame);
+    d.warmUp(world);
     if (separate) {
       glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
       glViewport(0, 0, w, h);
       // A software renderer blends texels slowly (it would cost more than the pixels saved):
       // there the smaller picture is stretched by repeating its pixels.
       d.copy(d.scene, smaller && !d.software);
+      d.stageDone(RenderStage::Copy);
     }
     d.drawInterface(world);
+    d.stageDone(RenderStage::Interface);
     if (d.frameNumber % 60 == 0) {
       d.meshes.sweep();
       d.textures.sweep();
@@ -316,8 +456,10 @@ void GlRenderer::onRender(World& world) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, w, h);
       d.copy(d.kept, false);
+      d.stageDone(RenderStage::Copy);
     }
     d.window.swap();
+    d.stageDone(RenderStage::Present);
   }
   d.stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
@@ -331,26 +473,80 @@ void GlRenderer::Impl::setFogUniforms(gl::Program& p, const Frame& frame, const 
   glUniform3f(p.at("uCameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
 }
 
-void GlRenderer::Impl::drawCamera(Camera& camera, Frame& frame) {
-  ++stats.cameras;
-  const glm::mat4 viewProjection = camera.viewProjectionMatrix();
-  if (camera.clearFlags != CameraClear::Nothing) {
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+namespace {
+
+// The share of the depth buffer camera `k` of a stack of `n` draws in: the stack's first camera
+// the far end, each camera over it a thin slice nearer than the one below.
+void depthSlice(size_t k, size_t n) {
+  if (n <= 1) {
+    glDepthRange(0.0, 1.0);
+    return;
   }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  gatherLights(frame, camera.transform().position());
-  drawMeshes(camera, frame, viewProjection, false);
-  if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
-  glEnable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  drawMeshes(camera, frame, viewProjection, true);
-  drawParticles(camera, frame, viewProjection);
-  drawLines(camera, frame, viewProjection);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  const double slice = std::min(0.1, 0.5 / static_cast<double>(n - 1));
+  if (k == 0) glDepthRange(slice * static_cast<double>(n - 1), 1.0);
+  else glDepthRange(slice * static_cast<double>(n - 1 - k), slice * static_cast<double>(n - k));
+}
+
+}  // namespace
+
+// A camera that clears only depth draws over everything the cameras before it drew. Rather than
+// clearing the depth buffer for it (a whole picture's worth of work for a software renderer),
+// each camera of such a stack draws into a slice of the depth range nearer than the one below
+// it, and the opaque meshes go top camera first: the pixels the rifle and the scope's shades
+// cover are never shaded for the cameras beneath. See-through meshes, particles and lines
+// then follow bottom camera first, as they blend over what is below. A camera that keeps the
+// depth of the one before it (CameraClear::Nothing) shares its depth as it is: in a frame with
+// one, every camera draws in turn over the whole range.
+void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& frame) {
+  const bool stacked = std::none_of(cameras.begin(), cameras.end(), [](const Camera* c) { return c->clearFlags == CameraClear::Nothing; });
+  bool depthClear = true;  // the frame's own clear leaves the depth buffer empty
+  for (size_t first = 0; first < cameras.size();) {
+    size_t end = first + 1;
+    if (stacked)
+      while (end < cameras.size() && cameras[end]->clearFlags == CameraClear::DepthOnly) ++end;
+    const size_t n = end - first;
+    stats.cameras += static_cast<int>(n);
+    if (cameras[first]->clearFlags != CameraClear::Nothing && !depthClear) {
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      stageDone(RenderStage::Clear);
+    }
+    depthClear = false;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (size_t k = n; k-- > 0;) {
+      Camera& camera = *cameras[first + k];
+      depthSlice(k, n);
+      gatherLights(frame, camera.transform().position());
+      drawMeshes(camera, frame, camera.viewProjectionMatrix(), false);
+      stageDone(RenderStage::Opaque);
+    }
+    // A software renderer draws only when told to: it starts on the opaque meshes, most of the
+    // frame's pixels, while the rest of the frame is still being sent.
+    glFlush();
+    for (size_t k = 0; k < n; ++k) {
+      Camera& camera = *cameras[first + k];
+      const glm::mat4 viewProjection = camera.viewProjectionMatrix();
+      depthSlice(k, n);
+      if (n > 1) gatherLights(frame, camera.transform().position());
+      if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
+      stageDone(RenderStage::Backdrop);
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      drawMeshes(camera, frame, viewProjection, true);
+      stageDone(RenderStage::Transparent);
+      drawParticles(camera, frame, viewProjection);
+      stageDone(RenderStage::Particles);
+      drawLines(camera, frame, viewProjection);
+      stageDone(RenderStage::Lines);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glDepthRange(0.0, 1.0);
+    first = end;
+  }
 }
 
 void GlRenderer::Impl::gatherLights(const Frame& frame, const Vec3& cameraPosition) {
@@ -403,16 +599,17 @@ gl::Program* GlRenderer::Impl::meshVariant(unsigned features) {
 }
 
 // What a material's pixels need, as a mesh variant.
-unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured) const {
+unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured, int spots) const {
   unsigned f = 0;
-  if (m.lit) f |= gl::kMeshLit | (static_cast<unsigned>(lights.spotCount) << gl::kMeshSpotShift);
+  if (m.lit) f |= gl::kMeshLit | (static_cast<unsigned>(std::clamp(spots, 0, kMaxSpots)) << gl::kMeshSpotShift);
   if (textured) f |= gl::kMeshTextured;
   if (m.lit && m.caustics) f |= gl::kMeshCaustics;
   if (m.fogged) f |= gl::kMeshFog;
-  // Every program costs a software renderer most of a megabyte. Unlit meshes are small (markers,
-  // cards, flashes) or see-through, so they share the cut-out programs; lit opaque surfaces never
-  // discard, which keeps the depth test ahead of their shading.
-  if (textured || m.blend != BlendMode::Opaque || !m.lit) f |= gl::kMeshCutout;
+  // Lit and textured opaque surfaces never discard, which keeps the depth test ahead of their
+  // shading: the sea's surface fills the whole view when the player looks up. Every program costs
+  // a software renderer most of a megabyte, so plain unlit meshes (markers, the scope's shades),
+  // cheap to shade, share the cut-out program with the see-through ones.
+  if (m.blend != BlendMode::Opaque || (!m.lit && !textured)) f |= gl::kMeshCutout;
   if (m.blend == BlendMode::Additive && m.fogged) f |= gl::kMeshAdditive;
   if (m.swim > 0) f |= gl::kMeshSwim;
   return f;
@@ -421,7 +618,6 @@ unsigned GlRenderer::Impl::featuresOf(const Material& m, bool textured) const {
 // The uniforms that stay the same for every mesh of one camera's pass, set once per program.
 void GlRenderer::Impl::preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye) {
   glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, ptr(viewProjection));
-  glUniform1f(p.at("uTime"), frame.time);
   glUniform1i(p.at("uTexture"), 0);
   glUniform1i(p.at("uCaustics"), 1);
   setFogUniforms(p, frame, eye);
@@ -483,10 +679,12 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     const gl::GpuMesh* gpu = meshes.get(r.mesh);
     if (!gpu) continue;
     const Material& m = r.material;
-    const GLuint tex = textures.get(m.texture);
-    const unsigned features = featuresOf(m, tex != 0);
+    // An opaque mesh's small picture is seen enlarged (the sea's surface overhead).
+    const GLuint tex = transparent ? textures.get(m.texture) : textures.getEnlarged(m.texture);
+    const unsigned features = featuresOf(m, tex != 0, lights.spotCount);
     gl::Program* p = meshVariant(features);
     if (!p) continue;
+    drawnStates.insert(stateKey(features, m.blend));
     if (p != current) {
       p->use();
       current = p;
@@ -518,14 +716,94 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     }
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendFor(m.blend);
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.meshesDrawn;
+    variantDone(features);
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::blendFor(BlendMode blend) {
+  if (blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// A software renderer builds the machine code of a shader for each combination of settings it is
+// drawn with, the first time it is drawn so: up to a tenth of a second each with an empty shader
+// cache. Those the first frame needs it builds then; every other combination the world's meshes
+// can ask for (the action camera's spot light on each of them, the scope's cards, a marker) is
+// built right after, one a frame, with a draw that covers no pixel, so that none is built in the
+// middle of play (the first shot followed by the action camera). The world is looked over again
+// twice a second, for what was made since (sharks, bullets).
+void GlRenderer::Impl::warmUp(World& world) {
+  if (warmLooked++ % 30 == 0) {
+    int spotLights = 0;
+    world.forEachObject([&](SceneObject& o) {
+      for (const auto& c : o.components())
+        if (auto* light = dynamic_cast<Light*>(c.get()); light && light->type != LightType::Sun) ++spotLights;
+    });
+    spotLights = std::min(spotLights, kMaxSpots);
+    world.forEachObject([&](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        auto* r = dynamic_cast<MeshRenderer*>(c.get());
+        if (!r || !r->mesh) continue;
+        const bool textured = r->material.texture != nullptr;
+        for (int spots = 0; spots <= (r->material.lit ? spotLights : 0); ++spots) {
+          const uint64_t key = stateKey(featuresOf(r->material, textured, spots), r->material.blend);
+          if (!drawnStates.count(key) && std::find(warmQueue.begin(), warmQueue.end(), key) == warmQueue.end())
+            warmQueue.push_back(key);
+        }
+      }
+    });
+    if (warmLooked == 1) return;  // the first frame builds what it draws
+  }
+  while (!warmQueue.empty() && drawnStates.count(warmQueue.back())) warmQueue.pop_back();
+  if (warmQueue.empty()) return;
+  const uint64_t key = warmQueue.back();
+  warmQueue.pop_back();
+  drawnStates.insert(key);
+  const auto features = static_cast<unsigned>(key >> 8);
+  const auto blend = static_cast<BlendMode>(key & 0xffu);
+  gl::Program* p = meshVariant(features);
+  if (!p) return;
+  if (!warmTriangle) {
+    // One triangle with no area, laid out as every mesh is.
+    auto point = std::make_shared<Mesh>();
+    point->positions = {Vec3(0.0f), Vec3(0.0f), Vec3(0.0f)};
+    point->indices = {0, 1, 2};
+    warmTriangle = point;
+    warmTexture = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
+    // Opaque meshes' pictures are sampled nearest (TextureCache::getEnlarged), and the software
+    // renderer builds its shaders for the sampling they meet.
+    warmNearest = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  const gl::GpuMesh* gpu = meshes.get(warmTriangle);
+  if (!gpu) return;
+  p->use();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (blend == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  } else {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    blendFor(blend);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, blend == BlendMode::Opaque ? warmNearest : warmTexture);
+  glBindVertexArray(gpu->vao);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::Impl::drawBackground(Camera& camera, const Frame& frame) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -38,7 +39,31 @@ struct RendererOptions {
   // over the window before the interface, which is always drawn sharp at full size. 0 chooses:
   // the whole size on a graphics card, softwareSceneScale on a software renderer.
   float sceneScale = 1.0f;
+  // Waits for the drawing to finish after every stage of the frame and every mesh, and times each
+  // (Stats::stageMs, Stats::variantMs): where a frame's time goes, at the price of a much slower
+  // frame. For the render benchmark's breakdown.
+  bool profile = false;
+  // What the window shows the moment the renderer starts, before any shader is built: the water.
+  Color firstPicture{0.0f, 190.0f / 255.0f, 240.0f / 255.0f, 1.0f};
 };
+
+// The stages of a frame, in the order they are drawn (the profile's breakdown).
+enum class RenderStage {
+  Clear,        // clearing the pictures the cameras draw into
+  Opaque,       // opaque meshes, near to far
+  Backdrop,     // the water behind them
+  Transparent,  // see-through and additive meshes, far to near
+  Particles,
+  Lines,
+  Copy,         // the cameras' picture stretched over the window, the kept frame shown
+  Interface,    // canvases and the GUI pass's textures
+  Present,      // handing the picture to the window system
+  Count
+};
+// The stage's name as the benchmark prints it ("opaque meshes").
+const char* renderStageName(RenderStage stage);
+// A mesh shader variant's features as words ("lit fog caustics 1 spot").
+std::string meshVariantName(unsigned features);
 
 // The scene scale that keeps a software renderer's cameras to about 640 x 360 pixels' worth of
 // work (1 for windows no larger than that).
@@ -98,8 +123,14 @@ class GlRenderer final : public WorldSystem {
     int uiQuads = 0;
     int textsDrawn = 0;
     double milliseconds = 0;  // spent in the rendering stage on the CPU, showing included
+    // With RendererOptions::profile: the time each stage took, drawing finished, and each mesh
+    // variant's share of the mesh stages (by its features, see meshVariantName).
+    double stageMs[static_cast<int>(RenderStage::Count)] = {};
+    std::vector<std::pair<unsigned, double>> variantMs;
   };
   const Stats& stats() const;
+  // How many mesh shader variants have been built (or tried) so far.
+  int meshVariantsBuilt() const;
 
  private:
   struct Impl;

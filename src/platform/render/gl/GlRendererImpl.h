@@ -2,9 +2,11 @@
 // (GlInterface.cpp).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -47,7 +49,8 @@ struct GlRenderer::Impl {
 
   bool build(std::string& error);
   void gather(World& world, Frame& frame);
-  void drawCamera(Camera& camera, Frame& frame);
+  // Draws the frame's cameras in order (see GlRenderer.cpp for how stacked cameras share depth).
+  void drawCameras(const std::vector<Camera*>& cameras, Frame& frame);
   void drawMeshes(Camera& camera, Frame& frame, const glm::mat4& viewProjection, bool transparent);
   void drawBackground(Camera& camera, const Frame& frame);
   void drawParticles(Camera& camera, Frame& frame, const glm::mat4& viewProjection);
@@ -70,7 +73,21 @@ struct GlRenderer::Impl {
   };
   void gatherLights(const Frame& frame, const Vec3& cameraPosition);
   gl::Program* meshVariant(unsigned features);
-  unsigned featuresOf(const Material& m, bool textured) const;
+  unsigned featuresOf(const Material& m, bool textured, int spots) const;
+  // Sets the blending a material's blend mode asks for (blending itself is on for see-through).
+  static void blendFor(BlendMode blend);
+  // A mesh variant with the blending it is drawn with: the software renderer builds one shader
+  // per such pair.
+  static uint64_t stateKey(unsigned features, BlendMode blend) {
+    return (static_cast<uint64_t>(features) << 8) | static_cast<uint64_t>(blend);
+  }
+  std::unordered_set<uint64_t> drawnStates;  // every pair drawn or built so far
+  std::vector<uint64_t> warmQueue;           // the pairs still to build, last first
+  int64_t warmLooked = 0;                    // frames the warm-up ran
+  MeshRef warmTriangle;
+  GLuint warmTexture = 0, warmNearest = 0;
+  // Builds the next pair the world may draw that was never drawn (see GlRenderer.cpp).
+  void warmUp(World& world);
   void preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye);
   float swimPhase(const MeshRenderer& r, const Frame& frame);
   // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp).
@@ -112,6 +129,12 @@ struct GlRenderer::Impl {
   // when `smooth` (for a picture smaller than the target).
   void copy(const gl::RenderTarget& from, bool smooth);
   GLuint causticTexture = 0;
+  // The caustic pattern's cells (one byte a texel) and the frame's light made from two copies of
+  // it drifting across each other, with its smaller levels; remade when the time moves on.
+  std::vector<uint8_t> causticCells;
+  std::vector<uint8_t> causticLight;
+  float causticTime = -1;
+  void updateCaustics(float time);
   GLuint emptyVao = 0;
   GLuint particleVao = 0, lineVao = 0, uiVao = 0;
   // Vertex data made each frame goes into a buffer of its own per upload: rewriting a buffer that
@@ -126,6 +149,12 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, SwimState> swim;
   int64_t frameNumber = 0;
   Stats stats;
+  // The profile (options.profile): when the stage being timed began. Each call finishes the
+  // drawing asked for so far and charges the time since the last one to `stage`.
+  std::chrono::steady_clock::time_point profileMark, variantMark;
+  void stageDone(RenderStage stage);
+  // The same for one mesh's draw, charged to its variant (within the stage that draws it).
+  void variantDone(unsigned features);
 };
 
 }  // namespace ds

@@ -6,6 +6,7 @@
 #include "platform/render/gl/GlProgram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -201,11 +202,16 @@ GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool
 TextureCache::~TextureCache() {
   if (!contextCurrent()) return;
   for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+  for (auto& [key, t] : enlarged_) glDeleteTextures(1, &t.id);
 }
 
 GLuint TextureCache::upload(const Texture& texture, GpuTexture& slot) {
   if (slot.id) glDeleteTextures(1, &slot.id);
-  slot.id = makeTexture(texture.width, texture.height, texture.rgba.data(), true, true, texture.bottomRowFirst);
+  // Without mipmaps: a software renderer samples a picture with one filter far faster than it
+  // works out a level of detail for every few pixels, and the game's pictures are seen at about
+  // their size or larger (the interface, the scope) or fade into the fog before they shrink much
+  // (the sea's surface).
+  slot.id = makeTexture(texture.width, texture.height, texture.rgba.data(), true, false, texture.bottomRowFirst);
   slot.revision = texture.revision;
   slot.width = texture.width;
   slot.height = texture.height;
@@ -237,24 +243,26 @@ GLuint TextureCache::refresh(const Texture& texture, GpuTexture& slot) {
   return slot.id;
 }
 
-GLuint TextureCache::get(const TextureRef& texture) {
-  if (!texture) return 0;
-  TextureRef pixels = texture;
+TextureRef TextureCache::pixelsOf(const TextureRef& texture) {
+  if (!texture) return nullptr;
   const auto usable = [](const Texture& t) {
     return t.width > 0 && t.height > 0 && t.width <= 8192 && t.height <= 8192 &&
            t.rgba.size() == static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
   };
-  if (!usable(*pixels)) {
-    // An image file, decoded once; or a named asset, made once by the provider.
-    const bool fromFile = !texture->file.empty();
-    if (!fromFile && (texture->name.empty() || !provider_)) return 0;
-    const std::string key = fromFile ? "file:" + texture->file : texture->name;
-    auto it = named_.find(key);
-    if (it == named_.end())
-      it = named_.emplace(key, fromFile ? loadImageFile(texture->file) : provider_(texture->name)).first;
-    pixels = it->second;
-    if (!pixels || !usable(*pixels)) return 0;
-  }
+  if (usable(*texture)) return texture;
+  // An image file, decoded once; or a named asset, made once by the provider.
+  const bool fromFile = !texture->file.empty();
+  if (!fromFile && (texture->name.empty() || !provider_)) return nullptr;
+  const std::string key = fromFile ? "file:" + texture->file : texture->name;
+  auto it = named_.find(key);
+  if (it == named_.end()) it = named_.emplace(key, fromFile ? loadImageFile(texture->file) : provider_(texture->name)).first;
+  const TextureRef& pixels = it->second;
+  return pixels && usable(*pixels) ? pixels : nullptr;
+}
+
+GLuint TextureCache::get(const TextureRef& texture) {
+  const TextureRef pixels = pixelsOf(texture);
+  if (!pixels) return 0;
   auto it = textures_.find(pixels.get());
   if (it != textures_.end() && !it->second.source.expired()) {
     if (it->second.width != pixels->width || it->second.height != pixels->height) return upload(*pixels, it->second);
@@ -270,15 +278,82 @@ GLuint TextureCache::get(const TextureRef& texture) {
   return upload(*pixels, textures_.emplace(pixels.get(), slot).first->second);
 }
 
-void TextureCache::sweep() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.source.expired()) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
+namespace {
+
+// `t` four times as large, each new texel the bilinear blend of the old ones at its centre, the
+// picture repeating at its edges.
+std::vector<uint8_t> enlargedFourTimes(const Texture& t) {
+  constexpr int kFactor = 4;
+  const int w = t.width, h = t.height, bw = w * kFactor, bh = h * kFactor;
+  std::vector<uint8_t> out(static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4);
+  const auto texel = [&](int x, int y) {
+    x = (x % w + w) % w;
+    y = (y % h + h) % h;
+    return &t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+  };
+  for (int y = 0; y < bh; ++y) {
+    const float fy = (static_cast<float>(y) + 0.5f) / kFactor - 0.5f;
+    const int y0 = static_cast<int>(std::floor(fy));
+    const float ty = fy - static_cast<float>(y0);
+    for (int x = 0; x < bw; ++x) {
+      const float fx = (static_cast<float>(x) + 0.5f) / kFactor - 0.5f;
+      const int x0 = static_cast<int>(std::floor(fx));
+      const float tx = fx - static_cast<float>(x0);
+      const uint8_t *a = texel(x0, y0), *b = texel(x0 + 1, y0), *c = texel(x0, y0 + 1), *d = texel(x0 + 1, y0 + 1);
+      uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(bw) + static_cast<size_t>(x)) * 4];
+      for (int k = 0; k < 4; ++k) {
+        const float top = static_cast<float>(a[k]) + (static_cast<float>(b[k]) - static_cast<float>(a[k])) * tx;
+        const float bottom = static_cast<float>(c[k]) + (static_cast<float>(d[k]) - static_cast<float>(c[k])) * tx;
+        o[k] = static_cast<uint8_t>(std::lround(top + (bottom - top) * ty));
+      }
     }
   }
+  return out;
+}
+
+}  // namespace
+
+GLuint TextureCache::getEnlarged(const TextureRef& texture) {
+  const TextureRef pixels = pixelsOf(texture);
+  if (!pixels) return 0;
+  if (pixels->width > kEnlargedSide || pixels->height > kEnlargedSide) return get(pixels);
+  auto it = enlarged_.find(pixels.get());
+  if (it != enlarged_.end() && !it->second.source.expired()) {
+    GpuTexture& slot = it->second;
+    if (slot.streamed) return get(pixels);
+    if (slot.revision == pixels->revision && slot.width == pixels->width && slot.height == pixels->height) return slot.id;
+    // Pixels that change after their first upload are a stream: it goes on in the plain copy.
+    glDeleteTextures(1, &slot.id);
+    slot.id = 0;
+    slot.streamed = true;
+    return get(pixels);
+  }
+  if (it != enlarged_.end()) {
+    glDeleteTextures(1, &it->second.id);
+    enlarged_.erase(it);
+  }
+  GpuTexture slot;
+  slot.source = pixels;
+  slot.width = pixels->width;
+  slot.height = pixels->height;
+  slot.revision = pixels->revision;
+  const std::vector<uint8_t> big = enlargedFourTimes(*pixels);
+  slot.id = makeTexture(pixels->width * 4, pixels->height * 4, big.data(), true, false, pixels->bottomRowFirst);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return enlarged_.emplace(pixels.get(), slot).first->second.id;
+}
+
+void TextureCache::sweep() {
+  for (auto* map : {&textures_, &enlarged_})
+    for (auto it = map->begin(); it != map->end();) {
+      if (it->second.source.expired()) {
+        if (it->second.id) glDeleteTextures(1, &it->second.id);
+        it = map->erase(it);
+      } else {
+        ++it;
+      }
+    }
 }
 
 }  // namespace ds::gl

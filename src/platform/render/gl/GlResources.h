@@ -56,13 +56,24 @@ class TextureCache {
   // it has no pixels, no file that decodes and no provider that makes it. A file is read once. Rows go up bottom first, so uv (0, 0) is the
   // picture's bottom left.
   GLuint get(const TextureRef& texture);
+  // The same picture for an opaque mesh that shows it enlarged (the sea's surface overhead): a
+  // picture of at most kEnlargedSide pixels a side goes to the card at four times its size,
+  // smoothed as the card would smooth it, and is sampled nearest. A software renderer reads one
+  // texel a pixel rather than blending four, and the picture looks the same down to a quarter of
+  // its texels. Larger pictures and pictures that change (streams) get the plain copy.
+  GLuint getEnlarged(const TextureRef& texture);
+  static constexpr int kEnlargedSide = 128;
   void sweep();
 
  private:
   GLuint upload(const Texture& texture, GpuTexture& slot);
   GLuint refresh(const Texture& texture, GpuTexture& slot);
+  // The picture's pixels, an image file's or a named picture's made on first use; nullptr when
+  // there are none.
+  TextureRef pixelsOf(const TextureRef& texture);
   std::vector<uint8_t> flipped_;  // kept between refreshes of a stream, so a video frame allocates nothing
   std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::unordered_map<const Texture*, GpuTexture> enlarged_;  // the four-times copies, by source
   std::unordered_map<std::string, TextureRef> named_;  // files and provided pictures, kept for the run
   Provider provider_;
 };

@@ -24,7 +24,8 @@ namespace ds::gl {
 // Meshes come in variants, one program per combination of what their material asks for, so that
 // each pixel pays only for what it shows: Mesa's software renderer (CI, machines without a card)
 // spends nearly all of a frame in these shaders, and each program it builds costs it most of a
-// megabyte. Lit opaque variants never discard, which keeps the depth test ahead of the shading.
+// megabyte. Lit and textured opaque variants never discard, which keeps the depth test ahead of
+// the shading.
 // Light from the sun and the water is worked out per vertex (the art is faceted, so that is per
 // face); spot lights and caustics per pixel.
 enum MeshFeature : unsigned {
@@ -32,7 +33,7 @@ enum MeshFeature : unsigned {
   kMeshTextured = 1u << 1,
   kMeshCaustics = 1u << 2,   // the moving light of the waves above, on faces that look up
   kMeshFog = 1u << 3,
-  kMeshCutout = 1u << 4,     // see-through pixels are dropped (blended, textured or unlit materials)
+  kMeshCutout = 1u << 4,     // clear pixels are dropped (see-through, additive and plain unlit materials)
   kMeshAdditive = 1u << 5,   // adds light: fog fades it out rather than tinting it (fogged only)
   kMeshSwim = 1u << 6,       // the back of the mesh sways like a tail
   kMeshSpotShift = 8,        // bits 8..10: how many spot lights (0..4), lit variants only
@@ -48,6 +49,7 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+uniform vec4 uColor;  // the material's colour, with a marker's throb already in it
 #if FOG
 // Worked out per vertex: the faceted art's triangles are small against the fog's reach.
 uniform vec3 uCameraPosition;
@@ -68,6 +70,7 @@ uniform float uGlow;         // 0..1: how much of its own colour shows whatever 
 out vec3 vLight;
 #if CAUSTICS
 out vec3 vCaustic;
+out vec2 vCausticUv;  // where on the caustic pattern, which repeats every 20 units of the sea floor
 #endif
 #if SPOTS > 0
 out vec3 vNormal;
@@ -89,7 +92,7 @@ void main() {
   vFog = exp(-fogDepth * fogDepth);
 #endif
   vUv = aUv * uUvScale + uUvOffset;
-  vColor = aColor;
+  vColor = aColor * uColor;  // once a vertex rather than once a pixel
 #if LIT
   vec3 n = normalize(uNormalMatrix * aNormal);
   // Light wraps a little round shapes in water, so backs are not black.
@@ -97,6 +100,7 @@ void main() {
   vLight = mix(uAmbient + uSunColor * sun, vec3(1.0), uGlow);
 #if CAUSTICS
   vCaustic = uSunColor * (1.4 * clamp(n.y + 0.3, 0.0, 1.0) * (1.0 - uGlow));
+  vCausticUv = world.xz * 0.05;
 #endif
 #if SPOTS > 0
   vNormal = n;
@@ -113,7 +117,6 @@ in vec4 vColor;
 #if FOG
 in float vFog;
 #endif
-uniform vec4 uColor;         // the material's colour, with a marker's throb already in it
 #if TEXTURED
 uniform sampler2D uTexture;
 #endif
@@ -121,8 +124,10 @@ uniform sampler2D uTexture;
 in vec3 vLight;
 #if CAUSTICS
 in vec3 vCaustic;
+in vec2 vCausticUv;
+// The light of two nets of waves crossing as they drift, worked out for this frame on the
+// processor: one read a pixel.
 uniform sampler2D uCaustics;
-uniform float uTime;
 #endif
 #if SPOTS > 0
 in vec3 vNormal;
@@ -135,7 +140,7 @@ uniform vec2 uSpotShape[SPOTS];  // range, cosine of the half angle
 out vec4 fragColor;
 
 void main() {
-  vec4 base = uColor * vColor;
+  vec4 base = vColor;
 #if TEXTURED
   base *= texture(uTexture, vUv);
 #endif
@@ -146,9 +151,7 @@ void main() {
 #if LIT
   vec3 light = vLight;
 #if CAUSTICS
-  vec2 a = vWorld.xz * 0.045 + vec2(uTime * 0.031, uTime * 0.017);
-  vec2 b = vWorld.xz * 0.061 - vec2(uTime * 0.023, -uTime * 0.029);
-  light += vCaustic * min(texture(uCaustics, a).r, texture(uCaustics, b).r);
+  light += vCaustic * texture(uCaustics, vCausticUv).r;
 #endif
 #if SPOTS > 0
   vec3 n = normalize(vNormal);

@@ -200,7 +200,17 @@ int GlWindow::height() const {
   return h > 0 ? h : 1;
 }
 
-void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void GlWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+  if (firstShown_ == std::chrono::steady_clock::time_point{}) firstShown_ = std::chrono::steady_clock::now();
+}
+
+void GlWindow::showPlain(float r, float g, float b) {
+  glViewport(0, 0, width(), height());
+  glClearColor(r, g, b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  swap();
+}
 
 // Leaving full screen gives the window back the size and place it had before: a window manager
 // does that by itself, but without one (a bare X server) the window would keep the display's size.

@@ -2,6 +2,7 @@
 // window tests make one; headless runs never link this folder.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ class GlWindow {
   int height() const;
   // Shows what was drawn since the last swap.
   void swap();
+  // Fills the window with one colour and shows it (a first picture before anything is drawn).
+  void showPlain(float r, float g, float b);
+  // When the window first showed a picture (the first swap); the clock's epoch until then.
+  std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
   // Full screen on the window's display, or back to the size and place the window had before.
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
@@ -91,6 +96,7 @@ class GlWindow {
   int windowed_[4] = {0, 0, 0, 0};  // size and place before full screen: width, height, x, y
   bool vsync_ = false;
   bool depthBuffer_ = false;
+  std::chrono::steady_clock::time_point firstShown_{};
 };
 
 }  // namespace ds
