@@ -233,7 +233,10 @@ class FieldVisitor {
   }
   template <class Arg>
   static bool decodePlain(const Value& in, Arg& out, std::string& error) {
-    if constexpr (std::is_same_v<Arg, bool>) {
+    if constexpr (std::is_same_v<Arg, Value>) {
+      out = in;  // an operation of several arguments takes them as one list
+      return true;
+    } else if constexpr (std::is_same_v<Arg, bool>) {
       if (!in.is_boolean()) return (error = "expected true or false", false);
     } else if constexpr (std::is_same_v<Arg, std::string>) {
       if (!in.is_string()) return (error = "expected a text", false);
@@ -242,9 +245,9 @@ class FieldVisitor {
     } else if constexpr (std::is_floating_point_v<Arg>) {
       if (!in.is_number()) return (error = "expected a number", false);
     } else {
-      static_assert(std::is_same_v<Arg, bool>, "operation arguments are int, float, bool or text");
+      static_assert(std::is_same_v<Arg, bool>, "operation arguments are int, float, bool, text or a list");
     }
-    out = in.get<Arg>();
+    if constexpr (!std::is_same_v<Arg, Value>) out = in.get<Arg>();
     return true;
   }
 };

@@ -97,6 +97,7 @@ void World::deliverAppEvents() {
   appEvents_.clear();
   for (const auto& [isPause, value] : events) {
     if (isPause && value) flushPersistentState();
+    (isPause ? appPaused_ : appFocused_) = value;
     for (Component* c : activeComponents()) {
       if (!c->isActiveAndEnabled()) continue;
       if (isPause) {

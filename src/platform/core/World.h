@@ -136,6 +136,9 @@ class World {
   // Delivered to every active component in the events stage of the next frame.
   void notifyPause(bool paused);
   void notifyFocus(bool focused);
+  // What the last delivered notifications said: paused (minimized) and focused.
+  bool applicationPaused() const { return appPaused_; }
+  bool applicationFocused() const { return appFocused_; }
   void requestQuit();
   bool quitRequested() const { return quitRequested_; }
   // Called when pending settings must be made durable: on pause, scene load and quit.
@@ -226,6 +229,8 @@ class World {
   std::vector<std::pair<bool, bool>> appEvents_;  // (isPause, value)
   std::vector<std::function<void()>> flushHandlers_;
   bool quitRequested_ = false;
+  bool appPaused_ = false;
+  bool appFocused_ = true;
 };
 
 }  // namespace ds
