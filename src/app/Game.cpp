@@ -42,7 +42,9 @@ Game::Game(const Options& options) : options_(options) {
   input_->setPressPicker(pressPicker(*world_));
   // The promotion server and outside links: built-in values, the user's file, the command line.
   const ContentConfig content =
-      resolveContentConfig({build::contentUrl, build::caFile, build::storePageUrl},
+      resolveContentConfig({build::contentUrl, build::caFile, build::storePageUrl, build::storeWebUrl,
+                            build::ratePackageId, build::probeUrl, build::twitterPageUrl, build::facebookPageUrl,
+                            build::eventsUrl, build::pushUrl},
                            options_.dataDir / kUserConfigFile, options_.contentUrl, log_);
   NetSettings net;
   net.caFile = content.caFile;

@@ -17,13 +17,13 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr size_t kMB = 1u << 20;
 
 const std::array<KindLimits, kRequestKinds> kLimits = {{
-    {1 * kMB, 30, false, false},   // Catalogue
-    {1 * kMB, 30, false, false},   // List
-    {2 * kMB, 30, false, false},   // Icon
-    {32 * kMB, 120, false, false}, // Bundle
-    {1 * kMB, 30, false, false},   // Events
-    {1 * kMB, 75, false, false},   // Push: the server holds a long poll for up to a minute
-    {80, 15, true, true},          // Probe
+    {1 * kMB, 30, false, false, true},   // Catalogue
+    {1 * kMB, 30, false, false, true},   // List
+    {2 * kMB, 30, false, false, true},   // Icon
+    {32 * kMB, 120, false, false, true}, // Bundle
+    {1 * kMB, 30, false, false, true},   // Events
+    {1 * kMB, 75, false, false, true},   // Push: the server holds a long poll for up to a minute
+    {80, 15, true, true, false},         // Probe: the one plain request to any host goes nowhere else
 }};
 
 const char* const kNames[kRequestKinds] = {"catalogue", "list", "icon", "bundle", "events", "push", "probe"};
@@ -260,7 +260,7 @@ void Net::run() {
     r.finalUrl = effective ? effective : j.url;
     const KindLimits& limits = limitsOf(j.kind);
     const char* next = nullptr;
-    if (code == CURLE_OK && status >= 300 && status < 400 &&
+    if (code == CURLE_OK && status >= 300 && status < 400 && limits.followsRedirects &&
         curl_easy_getinfo(j.easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
       if (j.redirects >= settings_.maxRedirects) {
         r.error = "more than " + std::to_string(settings_.maxRedirects) + " redirects";

@@ -51,6 +51,7 @@ struct KindLimits {
   double totalSeconds;  // from sending to the last byte
   bool plainHttpAnywhere;
   bool keepPrefixOnly;  // past maxBytes the transfer ends as a success with what it has
+  bool followsRedirects = true;  // false: a redirect ends the request as an answer of its status
 };
 const KindLimits& limitsOf(RequestKind kind);
 const char* kindName(RequestKind kind);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace ds {
 
@@ -16,7 +17,25 @@ struct ContentConfig {
   std::string contentUrl;    // the promotion server's base address, without a trailing '/'
   std::string caFile;        // a CA bundle for a private server; empty: the system's
   std::string storePageUrl;  // the store's web page for an app, before "?id=<package id>"
+  // The outside services' addresses; the user file may change each of them.
+  std::string storeWebUrl;      // the store's web address (https), for the rating link
+  std::string ratePackageId;    // the package id the rating link names
+  std::string probeUrl;         // the connectivity probe's page (http or https, any host)
+  std::string twitterPageUrl;   // the maker's page on the first social network (https)
+  std::string facebookPageUrl;  // the maker's page on the second social network (https)
+  std::string eventsUrl;        // where app events are posted; empty: none
+  std::string pushUrl;          // where push messages are polled for; empty: none
 };
+
+// The resolved configuration, for the components that open or ask outside addresses.
+class ContentSettings : public WorldSystem {
+ public:
+  explicit ContentSettings(ContentConfig values) : config(std::move(values)) {}
+  ContentConfig config;
+};
+
+// A package id: dot-separated parts of letters, digits and underscores.
+bool isPackageId(std::string_view id);
 
 // The name of the user's override file in the data folder.
 inline constexpr const char* kUserConfigFile = "deepscope.json";

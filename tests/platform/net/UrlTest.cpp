@@ -58,7 +58,9 @@ TEST(NetConfig, UserFileThenCommandLineOverrideTheBuiltInAddress) {
   test::TempDir dir;
   std::vector<std::string> lines;
   Log log([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
-  const ContentConfig built{"https://content.deepscope.example/", "", "https://store.example/store/apps/details"};
+  ContentConfig built;
+  built.contentUrl = "https://content.deepscope.example/";
+  built.storePageUrl = "https://store.example/store/apps/details";
 
   ContentConfig c = resolveContentConfig(built, dir.path() / kUserConfigFile, "", log);
   EXPECT_EQ(c.contentUrl, "https://content.deepscope.example");  // no file: the build's value, trimmed
