@@ -427,6 +427,7 @@ void buildMenuScene(Scene& scene) {
   captionUnder(gear, "Options");
   ui.optionsPanel = ref(options);
   buildAds(world);
+  buildMenuServices(scene, front, ui);
 }
 
 }  // namespace ds::scenes

@@ -7,6 +7,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
+namespace ds {
+class MainUI;
+}
+
 namespace ds::scenes {
 
 enum class GameMode { Hunt, Survive };
@@ -19,6 +23,9 @@ void buildSea(Scene& scene, bool withHide = true);
 // power-gun and coins controls with their panels, the exit, error and loading panels, and the intro
 // clip that plays once a mode is chosen.
 void buildMenuScene(Scene& scene);
+// The menu's services (app events, push, the repeating notification) and its outside links and
+// connectivity probe, with their controls on the menu's front layer.
+void buildMenuServices(Scene& scene, SceneObject& front, MainUI& ui);
 
 // The heads-up display's canvas with the game's state components, its panels and their controls;
 // answers the canvas that later pieces add their controls to.
