@@ -211,6 +211,7 @@ Value adsCommand(World& world, const Value& c) {
 Driver::Driver(Game& game) : game_(game) {
   addCoreCommands();
   addAppCommands(*this);
+  addServiceCommands(*this);
 }
 
 void Driver::stepWorld(double dt) {

@@ -67,6 +67,9 @@ class Driver {
   bool quit_ = false;
 };
 
+// The commands of the outside services (app events, push, notifications, the log, links opened).
+void addServiceCommands(Driver& driver);
+
 // Reads a required member of a command, with a clear error when it is missing or mistyped.
 template <class T>
 T member(const Value& command, const char* key);

@@ -16,6 +16,9 @@
 #include "platform/services/FakeAds.h"
 #include "platform/services/HouseAds.h"
 #include "platform/services/Application.h"
+#include "platform/services/DesktopAppEvents.h"
+#include "platform/services/DesktopNotifications.h"
+#include "platform/services/DesktopPush.h"
 #include "platform/services/Toast.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/Assets.h"
@@ -50,6 +53,7 @@ Game::Game(const Options& options) : options_(options) {
   net.caFile = content.caFile;
   net_ = &world_->addSystem(std::make_unique<Net>(net, &log_));
   net_->setContentBase(content.contentUrl);
+  world_->addSystem(std::make_unique<ContentSettings>(content));
   // Scripted and headless runs only record the links they would open.
   const bool record = options_.headless || options_.driver;
   world_->addSystem(std::make_unique<DiskJobs>());
@@ -72,6 +76,7 @@ Game::Game(const Options& options) : options_(options) {
     playerOptions.overrideForRun(Option::RenderScale, static_cast<int>(std::lround(options_.renderScale * 100)));
   addAdNetwork();
   world_->addSystem(std::make_unique<Toasts>(*world_));
+  addServices(content);
 }
 
 // The fake answers only what a script tells it, so scripted and headless runs default to it.
@@ -86,6 +91,19 @@ void Game::addAdNetwork() {
         std::make_unique<HouseAdNetwork>(*world_, log_, scenes::assetDir() / "video" / "default-promo.mp4"));
   } else {
     world_->addSystem(std::make_unique<NoAdNetwork>(log_));
+  }
+}
+
+// App events always go to their file in the data folder (and to the events address when one is
+// configured); scripted runs script push messages and notifications, the desktop uses its own.
+void Game::addServices(const ContentConfig& content) {
+  world_->addSystem(std::make_unique<DesktopAppEvents>(options_.dataDir, content.eventsUrl, net_, log_));
+  if (options_.headless || options_.driver) {
+    world_->addSystem(std::make_unique<FakePush>());
+    world_->addSystem(std::make_unique<FakeNotifications>());
+  } else {
+    world_->addSystem(std::make_unique<DesktopPush>(options_.dataDir, content.pushUrl, content.caFile, net_, log_));
+    world_->addSystem(std::make_unique<DesktopNotifications>(options_.dataDir, net_, log_));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/net/Net.h"
+#include "platform/net/NetConfig.h"
 #include "platform/prefs/SettingsStore.h"
 
 namespace ds::app {
@@ -29,6 +30,7 @@ class Game {
 
  private:
   void addAdNetwork();
+  void addServices(const ContentConfig& content);
 
   Options options_;
   Log log_;
