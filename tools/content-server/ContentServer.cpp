@@ -45,7 +45,7 @@ struct Settings {
   std::string httpBase, httpsBase;
 };
 
-const std::set<std::string> kFaults = {"404",          "500",          "stall",       "slow",        "drip",        "drop",
+const std::set<std::string> kFaults = {"404",          "500",          "299",          "stall",       "slow",        "drip",        "drop",
                                        "redirect",     "redirect-file", "redirect-loop", "oversize",   "zip-bomb",
                                        "zip-slip"};
 
@@ -166,6 +166,9 @@ class PushQueue {
 struct Events {
   std::mutex mutex;
   std::vector<std::string> bodies;
+  // The events of every body, one per JSON line with an "id", each id taken once.
+  std::vector<nlohmann::json> lines;
+  std::set<std::string> ids;
 };
 
 // The path of every file request, in the order they arrived, for tests that count downloads.
@@ -183,9 +186,9 @@ void serveFile(const Settings& s, const httplib::Request& req, httplib::Response
   const bool faulty = !s.fault.empty() && path.rfind(s.faultPath, 0) == 0;
   if (faulty) {
     const std::string& f = s.fault;
-    if (f == "404" || f == "500") {
+    if (f == "404" || f == "500" || f == "299") {
       res.status = std::stoi(f);
-      res.set_content(f == "404" ? "not found\n" : "server error\n", "text/plain");
+      res.set_content(f == "404" ? "not found\n" : f == "500" ? "server error\n" : "odd success\n", "text/plain");
       return;
     }
     if (f == "stall") {
@@ -238,7 +241,42 @@ void addRoutes(httplib::Server& server, const Settings& s, const std::string& ba
   server.Post("/events", [&events](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(events.mutex);
     events.bodies.push_back(req.body);
+    size_t from = 0;
+    while (from < req.body.size()) {
+      size_t end = req.body.find('\n', from);
+      if (end == std::string::npos) end = req.body.size();
+      const nlohmann::json line = nlohmann::json::parse(req.body.substr(from, end - from), nullptr, false);
+      if (line.is_object() && line.contains("id") && line["id"].is_string() &&
+          events.ids.insert(line["id"].get<std::string>()).second)
+        events.lines.push_back(line);
+      from = end + 1;
+    }
     res.set_content("{\"ok\":true}", "application/json");
+  });
+  // Every event line taken, in order, each id once: what an analytics back end counts.
+  server.Get("/events/lines", [&events](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(events.mutex);
+    res.set_content(nlohmann::json(events.lines).dump(), "application/json");
+  });
+  // The connectivity probe's page: a short answer, as a well-known page's first bytes would be.
+  // The fault switches apply to it like to any file (--fault 404 --fault-path /probe).
+  server.Get("/probe", [&s](const httplib::Request& req, httplib::Response& res) {
+    const bool faulty = !s.fault.empty() && req.path.rfind(s.faultPath, 0) == 0;
+    if (faulty && (s.fault == "404" || s.fault == "500" || s.fault == "299")) {
+      res.status = std::stoi(s.fault);
+      res.set_content("fault\n", "text/plain");
+      return;
+    }
+    if (faulty && s.fault == "stall") {
+      nap(s.stallSeconds);
+      res.status = 503;
+      return;
+    }
+    if (faulty && s.fault == "redirect") {
+      res.set_redirect("http://127.0.0.1:1/probe", 302);
+      return;
+    }
+    res.set_content("<html>deepscope</html>\n", "text/html");
   });
   server.Get("/events", [&events](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(events.mutex);
