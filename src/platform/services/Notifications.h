@@ -85,6 +85,11 @@ class LocalNotificationKit : public WorldSystem {
 class FakeNotifications final : public LocalNotificationKit {
  public:
   void failNextInitialize() { failNext_ = true; }
+  // Forgets the schedule and what was posted, as a fresh installation would have none.
+  void clear() {
+    scheduled_.clear();
+    posted_.clear();
+  }
   bool initialize(const NotificationSetup& setup) override;
   const NotificationSetup& lastSetup() const { return setup_; }
 
