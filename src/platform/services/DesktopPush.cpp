@@ -36,6 +36,8 @@ size_t collect(char* data, size_t, size_t n, void* user) {
 
 DesktopPush::DesktopPush(std::filesystem::path dataDir, std::string pushUrl, std::string caFile, Net* net, Log& log)
     : dataDir_(std::move(dataDir)), pushUrl_(std::move(pushUrl)), caFile_(std::move(caFile)), net_(net), log_(log) {
+  static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;  // before any thread uses it
+  (void)curlReady;
   while (!pushUrl_.empty() && pushUrl_.back() == '/') pushUrl_.pop_back();
   if (std::string error = checkWebAddress(pushUrl_); !pushUrl_.empty() && !error.empty()) {
     log_.engine("push: the push address is not used: " + error);
