@@ -28,7 +28,7 @@ void GameEvents::onCreate() {
   Log* log = &world().log();
   push->checkAndFixDependencies([push, log](PushDependencyStatus status) {
     if (status != PushDependencyStatus::Available) {
-      log->error(std::string("Could not resolve all push dependencies: ") + pushStatusName(status));
+      log->error(std::string("Push messages are unavailable: ") + pushStatusName(status));
       return;
     }
     push->setAnalyticsCollectionEnabled(true);

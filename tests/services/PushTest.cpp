@@ -85,7 +85,7 @@ TEST_F(PushWorld, AMessageWithNoSenderAndNoDataGivesOnlyItsFirstLineOnTheService
 }
 
 TEST_F(PushWorld, MissingDependenciesGiveOneErrorLineAndNothingSubscribed) {
-  push->setStatus(PushDependencyStatus::UnavailableMissing);
+  push->setStatus(PushDependencyStatus::NotConfigured);
   world.loadNow(0);
   frames(2);
   int errors = 0;
@@ -94,7 +94,7 @@ TEST_F(PushWorld, MissingDependenciesGiveOneErrorLineAndNothingSubscribed) {
     for (const Line& l : written)
       if (l.level == LogLevel::Error) {
         ++errors;
-        EXPECT_NE(l.text.find("UnavailableMissing"), std::string::npos) << l.text;
+        EXPECT_NE(l.text.find("not configured"), std::string::npos) << l.text;
       }
   }
   EXPECT_EQ(errors, 1);
@@ -194,15 +194,26 @@ TEST(DesktopPushPoll, AQueuedMessageArrivesOnThePollingThreadForTheKeptToken) {
   for (const std::string& line : logLines) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
-TEST(DesktopPushPoll, WithoutAnAddressTheCheckSaysWhatIsMissing) {
-  test::TempDir dir;
-  Log log([](LogLevel, std::string_view) {});
-  DesktopPush push(dir.path(), "", "", nullptr, log);
-  std::atomic<int> answered{-1};
-  push.checkAndFixDependencies([&](PushDependencyStatus s) { answered = static_cast<int>(s); });
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (answered < 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_EQ(answered.load(), static_cast<int>(PushDependencyStatus::UnavailableMissing));
+TEST(DesktopPushPoll, WithoutAUsableAddressTheCheckSaysWhy) {
+  const std::pair<const char*, PushDependencyStatus> cases[] = {
+      {"", PushDependencyStatus::NotConfigured},
+      {"http://push.example.com/push", PushDependencyStatus::AddressRefused},  // plain http elsewhere
+      {"file:///tmp/push", PushDependencyStatus::AddressRefused},
+  };
+  for (const auto& [address, expected] : cases) {
+    SCOPED_TRACE(address);
+    test::TempDir dir;
+    Log log([](LogLevel, std::string_view) {});
+    DesktopPush push(dir.path(), address, "", nullptr, log);
+    std::atomic<int> answered{-1};
+    push.checkAndFixDependencies([&](PushDependencyStatus s) { answered = static_cast<int>(s); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answered < 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(answered.load(), static_cast<int>(expected));
+    push.subscribeMessage([](const PushMessage&) {});
+    EXPECT_EQ(push.failures(), 0);  // no worker polls an address it may not use
+  }
 }
 
 }  // namespace

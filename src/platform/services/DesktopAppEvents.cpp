@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/media/FileCache.h"
+#include "platform/net/Url.h"
 
 namespace ds {
 
@@ -51,6 +52,10 @@ uint64_t readOffset(const std::filesystem::path& file) {
 
 DesktopAppEvents::DesktopAppEvents(std::filesystem::path dataDir, std::string eventsUrl, Net* net, Log& log)
     : file_(dataDir / kFile), sentFile_(dataDir / kSentFile), eventsUrl_(std::move(eventsUrl)), net_(net), log_(log) {
+  if (std::string error = checkWebAddress(eventsUrl_); !eventsUrl_.empty() && !error.empty()) {
+    log_.engine("app events: the events address is not used: " + error);
+    eventsUrl_.clear();
+  }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   fd_ = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

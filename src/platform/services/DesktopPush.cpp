@@ -42,6 +42,7 @@ DesktopPush::DesktopPush(std::filesystem::path dataDir, std::string pushUrl, std
   if (std::string error = checkWebAddress(pushUrl_); !pushUrl_.empty() && !error.empty()) {
     log_.engine("push: the push address is not used: " + error);
     pushUrl_.clear();
+    refused_ = true;
   }
 }
 
@@ -85,10 +86,10 @@ const std::string& DesktopPush::token() {
 
 void DesktopPush::checkAndFixDependencies(StatusHandler answer) {
   if (checker_.joinable()) checker_.join();
-  const bool configured = !pushUrl_.empty();
-  checker_ = std::thread([answer = std::move(answer), configured] {
-    answer(configured ? PushDependencyStatus::Available : PushDependencyStatus::UnavailableMissing);
-  });
+  const PushDependencyStatus status = !pushUrl_.empty() ? PushDependencyStatus::Available
+                                      : refused_         ? PushDependencyStatus::AddressRefused
+                                                         : PushDependencyStatus::NotConfigured;
+  checker_ = std::thread([answer = std::move(answer), status] { answer(status); });
 }
 
 void DesktopPush::subscribeToken(TokenHandler handler) {

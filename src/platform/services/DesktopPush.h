@@ -23,7 +23,8 @@ class DesktopPush final : public PushMessaging {
  public:
   static constexpr const char* kTokenFile = "push-token";
 
-  // `pushUrl` empty: the check answers that the service is missing. `caFile`: a private CA.
+  // `pushUrl` empty: the check answers that the service is not configured; an address the game does
+  // not send to (plain http to another machine): that it was refused. `caFile`: a private CA.
   DesktopPush(std::filesystem::path dataDir, std::string pushUrl, std::string caFile, Net* net, Log& log);
   ~DesktopPush() override;
   DesktopPush(const DesktopPush&) = delete;
@@ -55,6 +56,7 @@ class DesktopPush final : public PushMessaging {
 
   std::filesystem::path dataDir_;
   std::string pushUrl_, caFile_;
+  bool refused_ = false;
   Net* net_;
   Log& log_;
   std::atomic<bool> analytics_{false};

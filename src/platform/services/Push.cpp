@@ -4,16 +4,12 @@ namespace ds {
 
 const char* pushStatusName(PushDependencyStatus status) {
   switch (status) {
-    case PushDependencyStatus::Available: return "Available";
-    case PushDependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case PushDependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case PushDependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case PushDependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case PushDependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case PushDependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-    case PushDependencyStatus::UnavailableOther: return "UnavailableOther";
+    case PushDependencyStatus::Available: return "available";
+    case PushDependencyStatus::NotConfigured: return "not configured (no push address)";
+    case PushDependencyStatus::AddressRefused: return "address refused";
+    case PushDependencyStatus::Unreachable: return "unreachable";
   }
-  return "UnavailableOther";
+  return "unreachable";
 }
 
 void PushHandlers::addToken(PushMessaging::TokenHandler h) {

@@ -16,13 +16,9 @@ namespace ds {
 
 enum class PushDependencyStatus {
   Available,
-  UnavailableDisabled,
-  UnavailableInvalid,
-  UnavailableMissing,
-  UnavailablePermission,
-  UnavailableUpdating,
-  UnavailableUpdaterequired,
-  UnavailableOther,
+  NotConfigured,   // no push address is configured
+  AddressRefused,  // the configured address is not one the game sends to
+  Unreachable,     // the push server cannot be asked
 };
 const char* pushStatusName(PushDependencyStatus status);
 
