@@ -8,9 +8,11 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/net/Net.h"
 #include "platform/services/DesktopNotifications.h"
 #include "services/LocalNotification.h"
 #include "state/PersistentKeys.h"
+#include "support/ContentServer.h"
 #include "support/TempDir.h"
 #include "ServicesFixture.h"
 
@@ -211,6 +213,44 @@ TEST_F(DesktopKit, ADueNotificationWhileMinimizedGoesToTheDesktopOrIsLoggedAndSk
     return l.find("no notification server") != std::string::npos && l.find("\"Sharks\" skipped") != std::string::npos;
   });
   EXPECT_TRUE(skipped);
+}
+
+TEST_F(DesktopKit, TheBannerIsFetchedFromItsAddressAndKeptBesideTheSchedule) {
+  test::ContentServer server;
+  ASSERT_FALSE(server.base().empty());
+  NetSettings settings;
+  settings.probeInterfaces = false;
+  Net& net = world.addSystem(std::make_unique<Net>(settings, &log));
+  auto& kit = world.addSystem(std::make_unique<DesktopNotifications>(dir.path(), &net, log));
+  frames(1);
+  const std::string banner = server.url("/games/android/notificationbanner/" + std::string(build::packageId) + ".webp");
+  kit.scheduleRepeating({.firstTriggerSeconds = 120, .intervalSeconds = 86400, .title = "t", .text = "x", .id = 2,
+                         .userData = {{"image_url", banner}}, .profile = "default", .badgeNumber = 1, .buttons = {}});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (net.pending() > 0 && std::chrono::steady_clock::now() < end) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::ifstream in(kit.bannerFile(2), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 12u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 4), "WEBP");
+}
+
+TEST_F(DesktopKit, ABannerOverPlainHttpToAnotherMachineIsNotFetched) {
+  NetSettings settings;
+  settings.probeInterfaces = false;
+  Net& net = world.addSystem(std::make_unique<Net>(settings, &log));
+  auto& kit = world.addSystem(std::make_unique<DesktopNotifications>(dir.path(), &net, log));
+  frames(1);
+  kit.scheduleRepeating({.firstTriggerSeconds = 120, .intervalSeconds = 86400, .title = "t", .text = "x", .id = 2,
+                         .userData = {{"image_url", "http://content.example/b.webp"}}, .profile = "default",
+                         .badgeNumber = 1, .buttons = {}});
+  frames(2);
+  EXPECT_FALSE(std::filesystem::exists(kit.bannerFile(2)));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("banner") != std::string::npos; }));
 }
 
 }  // namespace
