@@ -27,16 +27,16 @@ void buildMenuServices(Scene& scene, SceneObject& front, MainUI& ui) {
   SceneObject& holder = world.createObject("Links");
   FacebookAndTwitter& links = holder.add<FacebookAndTwitter>();
   FindNet& probe = holder.add<FindNet>();
-  const Vec2 bottom{0.5f, 0};  // a row along the bottom, between the round controls
-  button(front, "rateButton", "Rate Us", bottom, {-230, 72}, {200, 56}, look::kQuiet, [&ui, &links] {
+  const Vec2 topRight{1, 1};  // a column on the right, under the coins
+  button(front, "rateButton", "Rate Us", topRight, {-40, -170}, {200, 56}, look::kQuiet, [&ui, &links] {
     ui.makeButtonClickSound();
     links.rateusbutton();
   });
-  button(front, "twitterButton", "Follow", bottom, {0, 72}, {200, 56}, look::kQuiet, [&ui, &links] {
+  button(front, "twitterButton", "Follow", topRight, {-40, -240}, {200, 56}, look::kQuiet, [&ui, &links] {
     ui.makeButtonClickSound();
     links.Twitter();
   });
-  button(front, "facebookButton", "Like", bottom, {230, 72}, {200, 56}, look::kQuiet, [&ui, &links] {
+  button(front, "facebookButton", "Like", topRight, {-40, -310}, {200, 56}, look::kQuiet, [&ui, &links] {
     ui.makeButtonClickSound();
     links.FacebookLike();
   });
