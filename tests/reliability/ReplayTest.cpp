@@ -78,9 +78,9 @@ class Round {
     ASSERT_TRUE(answer.value("ok", false)) << c.dump() << " -> " << answer.dump();
   }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !diverged; ++i) {
       command(Value{{"cmd", "step"}, {"frames", 1}});
-      trace.push_back(hash());
+      record();
     }
   }
   // A finger dragged across the screen over `n` frames, as a player aims.
@@ -98,7 +98,12 @@ class Round {
   void tap(const std::string& control) {
     const Value answer = Value::parse(driver_.handle(Value{{"cmd", "tap"}, {"object", control}}.dump()));
     if (!answer.value("ok", false)) command(Value{{"cmd", "step"}, {"frames", 1}});
+    record();
+  }
+  void record() {
     trace.push_back(hash());
+    const size_t at = trace.size() - 1;
+    if (stopAtDifference && (at >= stopAtDifference->size() || (*stopAtDifference)[at] != trace[at])) diverged = true;
   }
 
   uint64_t hash() {
@@ -117,6 +122,9 @@ class Round {
   }
 
   std::vector<uint64_t> trace;
+  // With a trace to follow: the round ends at the first frame that differs from it.
+  const std::vector<uint64_t>* stopAtDifference = nullptr;
+  bool diverged = false;
 
  private:
   app::Options options(uint64_t seed) {
@@ -132,8 +140,9 @@ class Round {
 };
 
 // The scripted rounds: the menu with its sound switch, Hunt and Survive aimed and fired at.
-std::vector<uint64_t> play(int scene, uint64_t seed) {
+std::vector<uint64_t> play(int scene, uint64_t seed, const std::vector<uint64_t>* stopAtDifference = nullptr) {
   Round r(seed);
+  r.stopAtDifference = stopAtDifference;
   if (scene == 0) {
     r.command(Value{{"cmd", "load"}, {"scene", 0}});
     r.frames(30);
@@ -148,7 +157,7 @@ std::vector<uint64_t> play(int scene, uint64_t seed) {
   r.command(Value{{"cmd", "prefs"}, {"key", "SurviveKey"}, {"value", hunt ? 0 : 1}});
   r.command(Value{{"cmd", "load"}, {"scene", scene}});
   r.frames(20);
-  for (int shot = 0; shot < 8; ++shot) {
+  for (int shot = 0; shot < 8 && !r.diverged; ++shot) {
     r.drag(640, 360, (shot % 3 - 1) * 120.0, (shot % 2 ? 40.0 : -30.0), 6);
     r.tap("fireButton");
     r.frames(45);
@@ -211,20 +220,20 @@ TEST_P(Replay, TheScriptedRoundMatchesItsTrace) {
                        << kept.size();
 }
 
-// Played twice in one process, the round is the same both times; with another seed a game round
-// is not.
-TEST_P(Replay, SameSeedSameRoundAnotherSeedAnother) {
+// Another seed plays another round of a game scene: it leaves the kept trace (and stops there).
+// (The menu's scripted seconds draw nothing at random: every seed gives its trace.)
+class ReplayGame : public Replay {};
+
+TEST_P(ReplayGame, AnotherSeedLeavesTheTrace) {
   const int scene = GetParam();
-  const std::vector<uint64_t> a = play(scene, kSeed);
-  const std::vector<uint64_t> b = play(scene, kSeed);
-  EXPECT_EQ(firstDifference(a, b), -1) << "the second run first differs at frame " << firstDifference(a, b) + 1;
-  // The menu's scripted seconds draw nothing at random: any seed gives its trace.
-  if (scene == 0) return;
-  const std::vector<uint64_t> other = play(scene, kSeed + 1);
-  EXPECT_NE(firstDifference(a, other), -1) << "a changed seed changed nothing";
+  const std::vector<uint64_t> kept = readTrace(tracePath(scene));
+  ASSERT_FALSE(kept.empty()) << "no trace in " << tracePath(scene);
+  const std::vector<uint64_t> other = play(scene, kSeed + 1, &kept);
+  EXPECT_NE(firstDifference(kept, other), -1) << "a changed seed changed nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Replay, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(GameScenes, ReplayGame, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace ds::test
