@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/media/ImageDecode.h"
 #include "platform/net/Net.h"
 #include "platform/net/NetConfig.h"
+#include "promotion/PromotionCatalogue.h"
 #include "support/ContentServer.h"
 #include "support/TempDir.h"
 
@@ -22,8 +24,9 @@ namespace ds::test {
 namespace {
 
 namespace fs = std::filesystem;
+using Value = nlohmann::json;
 
-enum class Reader { Bundle, Picture, UserFile, Document };
+enum class Reader { Bundle, Picture, UserFile, Document, Catalogue };
 
 struct HostileCase {
   const char* what;
@@ -95,6 +98,16 @@ class HostileContent : public ::testing::Test {
       }
       case Reader::Document:
         break;  // the network's caps are the whole check
+      case Reader::Catalogue: {
+        // Only whole entries with package ids that can become store addresses are kept.
+        const auto catalogue = parsePromotionCatalogue(r->result().text(), error);
+        if (!catalogue) return error;
+        std::string kept;
+        for (const PromotedGame& g : catalogue->games) kept += g.packageId + " ";
+        std::string problems;
+        for (const std::string& p : catalogue->problems) problems += p + "; ";
+        return "kept " + kept + "| " + problems;
+      }
     }
     if (!writeFileAtomically(data() / "kept.bin", body, error)) return "could not keep it: " + error;
     return {};
@@ -121,6 +134,10 @@ TEST_F(HostileContent, EveryCaseIsRefusedAndNothingLeavesTheDataFolder) {
        "body went past its cap"},
       {"a catalogue that redirects to a local file", "/any.JSON", RequestKind::Catalogue, Reader::Document,
        "redirect refused"},
+      {"package ids with quotes, spaces, shell characters, javascript: and a scheme of their own", "/ids.JSON",
+       RequestKind::Catalogue, Reader::Catalogue,
+       "kept com.deepscope.reefrunner | game 1: no usable package id; game 2: no usable package id; game 3: no "
+       "usable package id; game 4: no usable package id; game 5: no usable package id; game 6: no usable package id;"},
   };
   // The generated tree's hostile files, and a catalogue of a million entries, served from one root.
   // (The test server compresses a JSON file whole before it sends a byte, which for 32 MB takes
@@ -132,6 +149,17 @@ TEST_F(HostileContent, EveryCaseIsRefusedAndNothingLeavesTheDataFolder) {
     million << R"({"Version": 2, "PackagesNAME": [)";
     for (int i = 0; i < 1'000'000; ++i) million << (i ? "," : "") << R"({"name":"com.deepscope.g)" << i << "\"}";
     million << "]}";
+  }
+  {
+    const char* ids[] = {"com.deepscope.reefrunner", "com.deepscope.\"reef\"", "com.deep scope.reef",
+                         "com.deepscope.$(reboot)", "com.deepscope.x;rm -rf ~", "javascript:alert(1)",
+                         "deepscope://open/x"};
+    Value doc = {{"Version", 3}, {"PackagesURL", Value::array()}, {"PackagesNAME", Value::array()}};
+    for (const char* id : ids) {
+      doc["PackagesURL"].push_back({{"name", id}});
+      doc["PackagesNAME"].push_back({{"name", std::string("Game ") + id}});
+    }
+    std::ofstream(root.path() / "ids.JSON") << doc.dump();
   }
   const auto before = snapshot(sandbox_.path());
   for (const HostileCase& c : cases) {
