@@ -48,7 +48,16 @@ struct Hasher {
 // Components whose state follows the wall clock or other threads, not the game's frames.
 bool followsTheClock(std::string_view className) { return className == "VideoPlayer"; }
 
-void hashObject(Hasher& h, SceneObject& o) {
+// A field's value as text, with the run's own data folder (a new temporary one each run) written
+// as "<data>".
+std::string fieldText(const Value& value, const std::string& dataDir) {
+  std::string text = value.dump(-1, ' ', false, Value::error_handler_t::replace);
+  for (size_t at = text.find(dataDir); !dataDir.empty() && at != std::string::npos; at = text.find(dataDir, at))
+    text.replace(at, dataDir.size(), "<data>");
+  return text;
+}
+
+void hashObject(Hasher& h, SceneObject& o, const std::string& dataDir) {
   h.text(o.name());
   const uint8_t active = o.activeSelf() ? 1 : 0;
   h.bytes(&active, 1);
@@ -62,10 +71,10 @@ void hashObject(Hasher& h, SceneObject& o) {
     const FieldTable table = FieldTable::of(*c);
     for (const std::string& name : table.fieldNames()) {
       h.text(name);
-      h.text(table.field(name)->get().dump(-1, ' ', false, Value::error_handler_t::replace));
+      h.text(fieldText(table.field(name)->get(), dataDir));
     }
   }
-  for (size_t i = 0; i < o.childCount(); ++i) hashObject(h, *o.child(i));
+  for (size_t i = 0; i < o.childCount(); ++i) hashObject(h, *o.child(i), dataDir);
 }
 
 // A scripted round through the driver, hashed after every frame it steps.
@@ -110,7 +119,7 @@ class Round {
     Hasher h;
     World& world = game_.world();
     for (Scene* scene : {&world.survivors(), &world.activeScene()})
-      for (const auto& root : scene->roots()) hashObject(h, *root);
+      for (const auto& root : scene->roots()) hashObject(h, *root, dir_.path().string());
     for (std::string_view key : keys::kAll) {
       const int v = game_.prefs().getInt(key);
       const uint8_t present = game_.prefs().hasKey(key) ? 1 : 0;
