@@ -1,9 +1,11 @@
 // The game thread's share of the network and the video player.
 //
-//   HuntFrame/0, HuntFrame/1: one frame of the Hunt scene in play (sharks swimming, the heads-up
-//     display, no renderer), with no requests (0) and with sixteen requests always in flight to a
-//     content server that stalls every answer (1). The frame must not wait on the network: the
-//     two should match. Per-frame mean and worst in the counters.
+//   HuntFrame/0 to HuntFrame/5: one frame of the Hunt scene in play (sharks swimming, the heads-up
+//     display, no renderer), with no requests (0), and with sixteen requests always in flight to a
+//     content server that misbehaves on every answer: it stalls until the request times out (1),
+//     answers 404 (2) or 500 (3), drops the connection half-way through the body (4), or drips the
+//     body 16 bytes at a time (5). The frame must not wait on the network: all should match the
+//     first. Per-frame mean and worst in the counters.
 //   VideoGameThread: the game thread's work for one frame of a 640 x 360, 30 frames a second
 //     video: handing the newest decoded frame to the texture.
 //   VideoDecoder: the decoder thread's processor time per video frame (decode and convert to
@@ -43,9 +45,12 @@ double processCpuSeconds() {
 }
 
 void HuntFrame(benchmark::State& state) {
-  const bool stalled = state.range(0) == 1;
+  static const char* const kFaults[] = {"", "stall", "404", "500", "drop", "drip"};
+  const char* fault = kFaults[state.range(0)];
+  const bool busy = *fault != 0;  // requests in flight
+  state.SetLabel(busy ? fault : "no requests");
   test::TempDir data;
-  test::ContentServer server({"--fault", "stall", "--stall-seconds", "600"});
+  test::ContentServer server({"--fault", busy ? fault : "stall", "--stall-seconds", "600"});
   app::Options options;
   options.dataDir = data.path();
   options.driver = true;
@@ -61,7 +66,7 @@ void HuntFrame(benchmark::State& state) {
   double worst = 0, total = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    if (stalled) {
+    if (busy) {
       std::erase_if(inFlight, [](const HttpRequestRef& r) { return r->isDone(); });
       while (inFlight.size() < 16)
         inFlight.push_back(net.get(server.url(content::kCataloguePath) + "?n=" + std::to_string(frames),
@@ -79,7 +84,7 @@ void HuntFrame(benchmark::State& state) {
   state.counters["worst_ms"] = worst * 1e3;
   state.counters["pending"] = static_cast<double>(net.pending());
 }
-BENCHMARK(HuntFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HuntFrame)->DenseRange(0, 5)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 SceneCatalog oneScene() {
   SceneCatalog catalog;

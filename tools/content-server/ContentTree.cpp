@@ -224,7 +224,31 @@ bool generate(const fs::path& root, const GenerateOptions& options, std::string&
   const std::vector<uint8_t> zeros(40u << 20, 0);
   if (!writeZip(root / (kZipBombFile + 1), {{"reefrunner.png", zeros}}, error)) return false;
   if (!writeZip(root / (kZipSlipFile + 1), {{"../x", bundle[0].second}, bundle[1]}, error)) return false;
-  return true;
+  return writeHostileFiles(root, bundle[0].second, error);
+}
+
+bool writeHostileFiles(const fs::path& root, const std::vector<uint8_t>& picture, std::string& error) {
+  // Bundles whose entries are named by an absolute path, or by a drive.
+  if (!writeZip(root / (kZipAbsoluteFile + 1), {{"reefrunner.png", picture}, {"/tmp/deepscope-absolute.png", picture}},
+                error) ||
+      !writeZip(root / (kZipDriveFile + 1), {{"C:deepscope-drive.png", picture}}, error))
+    return false;
+  // Pictures of a few bytes whose headers claim 100000 x 100000 pixels.
+  const auto be32 = [](std::vector<uint8_t>& b, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+  };
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  be32(png, 100000);
+  be32(png, 100000);
+  png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  std::vector<uint8_t> webp = {'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 2; ++i) webp.insert(webp.end(), {0x9F, 0x86, 0x01});  // 99999 + 1
+  webp.resize(64, 0);
+  // A document nested a hundred thousand arrays deep.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  return writeFile(root / (kHugeClaimPng + 1), png.data(), png.size(), error) &&
+         writeFile(root / (kHugeClaimWebp + 1), webp.data(), webp.size(), error) &&
+         writeFile(root / (kDeepDocument + 1), deep.data(), deep.size(), error);
 }
 
 }  // namespace ds::content

@@ -23,6 +23,14 @@ inline constexpr const char* kVideoFolder = "/games/videos/";
 // Bundles with the faults the game must refuse, served in place of the real one on request.
 inline constexpr const char* kZipBombFile = "/faults/zip-bomb.zip";
 inline constexpr const char* kZipSlipFile = "/faults/zip-slip.zip";
+// More hostile files, fetched by their paths: bundles with an entry named by an absolute path or
+// by a drive, pictures whose headers claim 100000 x 100000 pixels, and a JSON document nested a
+// hundred thousand deep.
+inline constexpr const char* kZipAbsoluteFile = "/faults/zip-absolute.zip";
+inline constexpr const char* kZipDriveFile = "/faults/zip-drive.zip";
+inline constexpr const char* kHugeClaimPng = "/faults/huge-claim.png";
+inline constexpr const char* kHugeClaimWebp = "/faults/huge-claim.webp";
+inline constexpr const char* kDeepDocument = "/faults/deep.JSON";
 
 struct Game {
   std::string key;    // the icon key: the package id's third part
@@ -47,5 +55,7 @@ struct GenerateOptions {
 
 // Writes the whole tree under `root`; false with the reason when a file cannot be made.
 bool generate(const std::filesystem::path& root, const GenerateOptions& options, std::string& error);
+// Writes only the hostile files above (generate() writes them too); `picture` is a small PNG.
+bool writeHostileFiles(const std::filesystem::path& root, const std::vector<uint8_t>& picture, std::string& error);
 
 }  // namespace ds::content

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,36 @@ std::string avError(int code) {
   return text;
 }
 
+// A stream's bytes read from memory, as a network stream would be read.
+struct MemoryReader {
+  std::span<const uint8_t> bytes;
+  size_t at;
+
+  static int read(void* self, uint8_t* out, int size) {
+    auto& r = *static_cast<MemoryReader*>(self);
+    const size_t n = std::min(static_cast<size_t>(std::max(size, 0)), r.bytes.size() - r.at);
+    if (n == 0) return AVERROR_EOF;
+    std::memcpy(out, r.bytes.data() + r.at, n);
+    r.at += n;
+    return static_cast<int>(n);
+  }
+  static int64_t seek(void* self, int64_t offset, int whence) {
+    auto& r = *static_cast<MemoryReader*>(self);
+    const auto size = static_cast<int64_t>(r.bytes.size());
+    int64_t to = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+      case AVSEEK_SIZE: return size;
+      case SEEK_SET: to = offset; break;
+      case SEEK_CUR: to = static_cast<int64_t>(r.at) + offset; break;
+      case SEEK_END: to = size + offset; break;
+      default: return AVERROR(EINVAL);
+    }
+    if (to < 0 || to > size) return AVERROR(EINVAL);
+    r.at = static_cast<size_t>(to);
+    return to;
+  }
+};
+
 }  // namespace
 
 struct VideoPlayer::Decoder {
@@ -44,6 +75,8 @@ struct VideoPlayer::Decoder {
   // Set before the thread starts.
   std::string address;
   bool fromNetwork = false;
+  std::span<const uint8_t> memory;  // with fromNetwork: the stream's bytes instead of an address
+  int frameLimit = 0;               // stop after this many pictures (0: none)
   int width = 0, height = 0;
   VideoAspectRatio aspect = VideoAspectRatio::FitInside;
   std::atomic<bool> looping{false};
@@ -105,11 +138,26 @@ struct VideoPlayer::Decoder {
     av_dict_set(&options, "protocol_whitelist", fromNetwork ? kNetworkProtocols : kClipProtocols, 0);
     av_dict_set(&options, "format_whitelist", fromNetwork ? kNetworkFormats : kClipFormats, 0);
     if (fromNetwork) av_dict_set(&options, "rw_timeout", "15000000", 0);  // microseconds without a byte
+    MemoryReader reader{memory, 0};
+    AVIOContext* io = nullptr;
+    if (!memory.empty()) {
+      constexpr int kBuffer = 4096;
+      auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+      io = avio_alloc_context(buffer, kBuffer, 0, &reader, &MemoryReader::read, nullptr, &MemoryReader::seek);
+      format->pb = io;
+      format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    const auto freeIo = [&io] {
+      if (!io) return;
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    };
     const AVInputFormat* forced = nullptr;
-    int rc = avformat_open_input(&format, address.c_str(), forced, &options);
+    int rc = avformat_open_input(&format, io ? "" : address.c_str(), forced, &options);
     av_dict_free(&options);
     if (rc < 0) {
       fail("cannot open the video: " + avError(rc));
+      freeIo();
       return;  // format is freed by a failed open
     }
     AVCodecContext* codec = nullptr;
@@ -122,6 +170,7 @@ struct VideoPlayer::Decoder {
       av_frame_free(&frame);
       avcodec_free_context(&codec);
       avformat_close_input(&format);
+      freeIo();
     };
     if ((rc = avformat_find_stream_info(format, nullptr)) < 0) {
       fail("the video has no readable streams: " + avError(rc));
@@ -187,7 +236,7 @@ struct VideoPlayer::Decoder {
       std::lock_guard lock(mutex);
       ready.push_back({t, std::move(pixels)});
       opened = true;
-      return true;
+      return frameLimit <= 0 || static_cast<int>(ready.size()) < frameLimit;
     };
 
     bool draining = false;
@@ -211,7 +260,10 @@ struct VideoPlayer::Decoder {
         av_frame_unref(frame);
         if (stop) break;
       }
-      if (stop) break;
+      if (stop) {
+        if (frameLimit > 0) ended = true;
+        break;
+      }
       if (rc == AVERROR_EOF) {
         if (!looping || firstPts < 0) {
           std::lock_guard lock(mutex);
@@ -335,6 +387,22 @@ void VideoPlayer::advance(double seconds) {
   texture_->setPixels(w, h, std::move(pixels));
   ++framesShown_;
   prepared_ = true;
+}
+
+VideoBytesResult decodeVideoBytes(std::span<const uint8_t> bytes, int frames, int width, int height) {
+  if (bytes.empty()) return {"no video bytes", 0};
+  VideoPlayer::Decoder d;
+  d.fromNetwork = true;
+  d.memory = bytes;
+  d.frameLimit = std::clamp(frames, 1, static_cast<int>(kFramesAhead));
+  d.width = std::clamp(width, 2, 4096) & ~1;
+  d.height = std::clamp(height, 2, 4096) & ~1;
+  d.run();
+  VideoBytesResult result;
+  result.frames = static_cast<int>(d.ready.size());
+  result.error = d.error;
+  if (result.frames == 0 && result.error.empty()) result.error = "the video has no frames";
+  return result;
 }
 
 int VideoPlayer::framesAhead() const {

@@ -13,7 +13,9 @@
 // are silent (audio output None, track 0 muted).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,5 +89,16 @@ class VideoPlayer : public Component {
   int framesShown_ = 0;
   std::string error_;
 };
+
+struct VideoBytesResult {
+  std::string error;  // empty when a picture came
+  int frames = 0;     // pictures decoded
+};
+
+// Opens a stream held in memory by the rules of a streamed address (only the containers the game
+// plays; nothing the stream names is opened) and decodes its first `frames` pictures (1 to 3) into
+// a `width` x `height` target, on the calling thread. It is how downloaded stream headers are
+// checked without a server.
+VideoBytesResult decodeVideoBytes(std::span<const uint8_t> bytes, int frames = 1, int width = 64, int height = 36);
 
 }  // namespace ds

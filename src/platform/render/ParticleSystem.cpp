@@ -146,4 +146,14 @@ void ParticleSystem::visit(FieldVisitor& v) {
   v.operation("Emit", [this](int count) { Emit(count); });
 }
 
+std::vector<ParticleSystem*> ParticleSystem::visible(World& world) {
+  std::vector<ParticleSystem*> out;
+  world.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+      if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p->enabled() && p->particleCount() > 0) out.push_back(p);
+  });
+  return out;
+}
+
 }  // namespace ds

@@ -16,6 +16,8 @@
 
 namespace ds {
 
+class World;
+
 enum class EmitShape {
   Sphere = 0,  // from a ball of `shapeRadius`, moving outward
   Cone = 1,    // from a disc of `shapeRadius`, moving along forward within `coneAngle`
@@ -75,6 +77,8 @@ class ParticleSystem final : public Component {
   bool isPlaying() const { return playing_; }
   bool isAlive() const { return playing_ || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
+  // The systems that draw this frame: enabled, on an active object, with live particles.
+  static std::vector<ParticleSystem*> visible(World& world);
   const std::vector<Particle>& particles() const { return particles_; }
   // A particle's colour and size now, along its life.
   Color colorOf(const Particle& p) const;

@@ -143,5 +143,37 @@ TEST_F(VideoTest, SourceThatNeverPreparesLeavesThePlayerUnprepared) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 
+std::vector<uint8_t> fileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> textBytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// A stream held in memory opens by the streamed address's rules: a promotion video gives its
+// pictures; a cut header, a playlist or a script naming a local file gives a reason and no picture.
+TEST(VideoBytes, OpensTheGamesStreamsAndRefusesTheRest) {
+  const std::vector<uint8_t> video =
+      fileBytes(test::contentTree() / (std::string(content::kVideoFolder) + content::videoGames()[0].key + ".mp4").substr(1));
+  ASSERT_GT(video.size(), 1000u);
+  const VideoBytesResult whole = decodeVideoBytes(video, 3);
+  EXPECT_EQ(whole.error, "");
+  EXPECT_EQ(whole.frames, 3);
+
+  const std::pair<std::vector<uint8_t>, const char*> refused[] = {
+      {{}, "no video bytes"},
+      {std::vector<uint8_t>(video.begin(), video.begin() + 40), "video"},
+      {textBytes("#EXTM3U\n#EXTINF:1,\nfile://" DS_DEFAULT_CLIP "\n"), "cannot open the video"},
+      {textBytes("ffconcat version 1.0\nfile " DS_DEFAULT_CLIP "\n"), "cannot open the video"},
+      {std::vector<uint8_t>(4096, 0xAB), "cannot open the video"},
+  };
+  for (const auto& [bytes, errorHas] : refused) {
+    SCOPED_TRACE(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 24))));
+    const VideoBytesResult r = decodeVideoBytes(bytes, 1);
+    EXPECT_EQ(r.frames, 0);
+    EXPECT_NE(r.error.find(errorHas), std::string::npos) << r.error;
+  }
+}
+
 }  // namespace
 }  // namespace ds

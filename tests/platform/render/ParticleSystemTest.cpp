@@ -2,6 +2,7 @@
 // motion and pause, stopping, and the caps that keep a bad set-up from flooding memory.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/render/ParticleSystem.h"
@@ -113,6 +114,24 @@ TEST_F(ParticleSystemTest, ParticlesInTheObjectsFrameFollowIt) {
   fx.transform().setPosition({100, 0, 0});
   frames(1);
   EXPECT_EQ(fx.particles().front().position, Vec3(0.0f));  // kept in the object's own frame
+}
+
+// The systems the renderer draws: enabled, on an active object, with particles alive.
+TEST_F(ParticleSystemTest, VisibleAreTheEnabledActiveSystemsWithParticles) {
+  const auto burst = [&](const char* name) -> ParticleSystem& {
+    ParticleSystem& fx = effect(name);
+    fx.burstCount = 5;
+    fx.rateOverTime = 0;
+    return fx;
+  };
+  burst("Shown");
+  burst("Off").setEnabled(false);
+  burst("Hidden").object().setActive(false);
+  effect("Empty").rateOverTime = 0;
+  frames(1);
+  std::vector<std::string> names;
+  for (ParticleSystem* p : ParticleSystem::visible(world)) names.push_back(p->object().name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Shown"}));
 }
 
 }  // namespace

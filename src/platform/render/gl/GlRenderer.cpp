@@ -350,26 +350,16 @@ void GlRenderer::setNamedTextures(std::function<std::shared_ptr<const Texture>(c
 // --- the frame ------------------------------------------------------------------------------------
 
 void GlRenderer::Impl::gather(World& world, Frame& frame) {
-  world.forEachObject([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components()) {
-      Component* component = c.get();
-      if (!component->enabled()) continue;
-      if (auto* m = dynamic_cast<MeshRenderer*>(component)) {
-        if (!m->mesh) continue;
-        Vec3 lo, hi;
-        m->worldBounds(lo, hi);
-        frame.meshes.push_back(m);
-        frame.bounds.emplace_back((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
-      } else if (auto* p = dynamic_cast<ParticleSystem*>(component)) {
-        if (p->particleCount() > 0) frame.particles.push_back(p);
-      } else if (auto* l = dynamic_cast<LineRenderer*>(component)) {
-        if (l->positions.size() >= 2) frame.lines.push_back(l);
-      } else if (auto* light = dynamic_cast<Light*>(component)) {
-        frame.lights.push_back(light);
-      }
-    }
-  });
+  // What is drawn is what the render model's own queries answer, one walk for each kind.
+  frame.meshes = MeshRenderer::visible(world);
+  for (MeshRenderer* m : frame.meshes) {
+    Vec3 lo, hi;
+    m->worldBounds(lo, hi);
+    frame.bounds.emplace_back((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+  }
+  frame.particles = ParticleSystem::visible(world);
+  frame.lines = LineRenderer::visible(world);
+  frame.lights = Light::active(world);
   frame.fog = world.activeScene().fogColor;
   frame.time = static_cast<float>(std::fmod(world.clock().time(), 3600.0));
   frame.deltaTime = world.clock().deltaTime();
