@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   ds::Log log([](ds::LogLevel, std::string_view) {});
-  const ds::ContentConfig defaults{"https://content.deepscope.example", "", "https://store.example/app"};
+  ds::ContentConfig defaults;
+  defaults.contentUrl = "https://content.deepscope.example";
+  defaults.storePageUrl = "https://store.example/app";
   const ds::ContentConfig c = ds::resolveContentConfig(defaults, file(), "", log);
   // Whatever the file says, the address the game uses passes the address rule.
   if (!ds::checkContentBase(c.contentUrl).empty()) __builtin_trap();

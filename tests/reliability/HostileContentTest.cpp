@@ -91,8 +91,9 @@ class HostileContent : public ::testing::Test {
       case Reader::UserFile: {
         std::ofstream(data() / kUserConfigFile, std::ios::binary).write(reinterpret_cast<const char*>(body.data()),
                                                                          static_cast<std::streamsize>(body.size()));
-        const ContentConfig config = resolveContentConfig({"https://content.deepscope.example", "", ""},
-                                                          data() / kUserConfigFile, "", lines);
+        ContentConfig builtIn;
+        builtIn.contentUrl = "https://content.deepscope.example";
+        const ContentConfig config = resolveContentConfig(builtIn, data() / kUserConfigFile, "", lines);
         if (config.contentUrl != "https://content.deepscope.example") return "the user's file changed the address";
         return log.empty() ? "" : log.back();
       }

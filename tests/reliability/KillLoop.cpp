@@ -164,6 +164,20 @@ class Loop {
       if (!e.is_regular_file()) continue;
       const std::string name = e.path().filename().string();
       if (name.rfind("settings.db", 0) == 0 || name == "deepscope.json") continue;
+      // The app events' journal only ever grows: a kill may cut its last line short (the next
+      // start drops it), but every whole line before it is one event as it was written.
+      if (name == "events.jsonl") {
+        std::istringstream journal(fileText(e.path()));
+        for (std::string line; std::getline(journal, line);) {
+          if (journal.eof()) break;  // the last line, without its end: may be cut short
+          if (!nlohmann::json::accept(line)) {
+            ok = false;
+            std::cerr << "kill-loop: after kill " << index << ": an event in " << e.path() << " is broken: " << line
+                      << '\n';
+          }
+        }
+        continue;
+      }
       if (name[0] == '.' && name.find(".part-") != std::string::npos) {
         ++figures_.leftoverParts;  // a replacement that never got renamed into place
         continue;

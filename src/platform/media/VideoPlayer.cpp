@@ -93,9 +93,18 @@ struct VideoPlayer::Decoder {
   std::thread thread;
 
   ~Decoder() {
-    abort = true;
-    roomFreed.notify_all();
+    stop();
     if (thread.joinable()) thread.join();
+  }
+
+  // Tells the thread to end. The flag goes up under the lock the thread waits with, so a thread
+  // that has just found no room cannot miss the wake-up and wait for ever.
+  void stop() {
+    {
+      std::lock_guard lock(mutex);
+      abort = true;
+    }
+    roomFreed.notify_all();
   }
 
   void start() {
@@ -304,8 +313,7 @@ bool VideoPlayer::getDirectAudioMute(int track) const {
 
 void VideoPlayer::retire() {
   if (decoder_) {
-    decoder_->abort = true;
-    decoder_->roomFreed.notify_all();
+    decoder_->stop();
     retiring_.push_back(std::move(decoder_));
   }
   std::erase_if(retiring_, [](const std::unique_ptr<Decoder>& d) { return d->finished.load(); });
