@@ -19,6 +19,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/SceneObject.h"
+#include "scenes/Assets.h"
 #include "state/PersistentKeys.h"
 #include "support/TempDir.h"
 
@@ -48,12 +49,19 @@ struct Hasher {
 // Components whose state follows the wall clock or other threads, not the game's frames.
 bool followsTheClock(std::string_view className) { return className == "VideoPlayer"; }
 
+// `text` with every `folder` in it written as `name`.
+void nameFolder(std::string& text, const std::string& folder, const char* name) {
+  for (size_t at = text.find(folder); !folder.empty() && at != std::string::npos; at = text.find(folder, at))
+    text.replace(at, folder.size(), name);
+}
+
 // A field's value as text, with the run's own data folder (a new temporary one each run) written
-// as "<data>".
+// as "<data>" and the build's asset folder (wherever the build is) as "<assets>".
 std::string fieldText(const Value& value, const std::string& dataDir) {
   std::string text = value.dump(-1, ' ', false, Value::error_handler_t::replace);
-  for (size_t at = text.find(dataDir); !dataDir.empty() && at != std::string::npos; at = text.find(dataDir, at))
-    text.replace(at, dataDir.size(), "<data>");
+  nameFolder(text, dataDir, "<data>");
+  static const std::string assets = scenes::assetDir().string();
+  nameFolder(text, assets, "<assets>");
   return text;
 }
 
