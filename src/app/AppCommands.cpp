@@ -11,7 +11,7 @@ namespace {
 
 Value describe(const GameOptions& options) {
   Value all = Value::object();
-  for (const OptionSpec& s : optionSpecs()) {
+  for (const OptionRange& s : optionRanges()) {
     const int value = options.get(s.option);
     all[std::string(s.name)] = {{"value", value},
                                 {"text", optionText(s.option, value)},

@@ -12,7 +12,7 @@ namespace {
 
 // Defaults are the game without options: the look as the touch controls give it, the view the
 // right way up, full loudness, a window, and the renderer's own choice of the 3D view's size.
-constexpr std::array<OptionSpec, 5> kSpecs{{
+constexpr std::array<OptionRange, 5> kRanges{{
     {Option::LookSensitivity, "lookSensitivity", "options/look-sensitivity", 100, 25, 300, 25},
     {Option::InvertLook, "invertLook", "options/invert-look", 0, 0, 1, 1},
     {Option::Volume, "volume", "options/volume", 100, 0, 100, 10},
@@ -20,40 +20,40 @@ constexpr std::array<OptionSpec, 5> kSpecs{{
     {Option::RenderScale, "renderScale", "options/render-scale", 0, 25, 100, 25},
 }};
 
-bool isSwitch(const OptionSpec& s) { return s.minimum == 0 && s.maximum == 1; }
+bool isSwitch(const OptionRange& s) { return s.minimum == 0 && s.maximum == 1; }
 
 // The render scale's Auto (0) sits below its range.
-bool inRange(const OptionSpec& s, int value) {
+bool inRange(const OptionRange& s, int value) {
   if (s.option == Option::RenderScale && value == 0) return true;
   return value >= s.minimum && value <= s.maximum;
 }
 
-int clampTo(const OptionSpec& s, int value) {
+int clampTo(const OptionRange& s, int value) {
   if (inRange(s, value)) return value;
   return std::clamp(value, s.minimum, s.maximum);
 }
 
 }  // namespace
 
-const std::array<OptionSpec, 5>& optionSpecs() { return kSpecs; }
+const std::array<OptionRange, 5>& optionRanges() { return kRanges; }
 
-const OptionSpec& optionSpec(Option option) { return kSpecs[static_cast<size_t>(option)]; }
+const OptionRange& optionRange(Option option) { return kRanges[static_cast<size_t>(option)]; }
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& s : kSpecs)
+const OptionRange* findOption(std::string_view name) {
+  for (const OptionRange& s : kRanges)
     if (s.name == name) return &s;
   return nullptr;
 }
 
 std::string optionText(Option option, int value) {
-  const OptionSpec& s = optionSpec(option);
+  const OptionRange& s = optionRange(option);
   if (isSwitch(s)) return value ? "On" : "Off";
   if (option == Option::RenderScale && value == 0) return "Auto";
   return std::to_string(value) + "%";
 }
 
 int stepOption(Option option, int value, int direction) {
-  const OptionSpec& s = optionSpec(option);
+  const OptionRange& s = optionRange(option);
   if (isSwitch(s)) return value ? 0 : 1;
   value = clampTo(s, value);
   // The 3D view's scale: Auto comes before the smallest share.
@@ -68,7 +68,7 @@ GameOptions::GameOptions(SettingsStore* store, Log* log) : store_(store), log_(l
 
 int GameOptions::get(Option option) const {
   const Slot& own = slot(option);
-  const OptionSpec& s = optionSpec(option);
+  const OptionRange& s = optionRange(option);
   if (own.overridden) return own.override;
   if (!store_) return own.memory ? own.value : s.defaultValue;
   if (!store_->hasKey(s.key)) return s.defaultValue;
@@ -84,7 +84,7 @@ int GameOptions::get(Option option) const {
 }
 
 void GameOptions::set(Option option, int value) {
-  const OptionSpec& s = optionSpec(option);
+  const OptionRange& s = optionRange(option);
   value = clampTo(s, value);
   Slot& own = slot(option);
   own.overridden = false;
@@ -100,7 +100,7 @@ void GameOptions::set(Option option, int value) {
 void GameOptions::overrideForRun(Option option, int value) {
   Slot& own = slot(option);
   own.overridden = true;
-  own.override = clampTo(optionSpec(option), value);
+  own.override = clampTo(optionRange(option), value);
   ++revision_;
 }
 

@@ -21,7 +21,7 @@ class SettingsStore;
 
 enum class Option { LookSensitivity, InvertLook, Volume, Fullscreen, RenderScale };
 
-struct OptionSpec {
+struct OptionRange {
   Option option;
   std::string_view name;  // the driver's and the panel's name for it
   std::string_view key;   // its settings key
@@ -32,10 +32,10 @@ struct OptionSpec {
 };
 
 // Every option, in the panel's order.
-const std::array<OptionSpec, 5>& optionSpecs();
-const OptionSpec& optionSpec(Option option);
+const std::array<OptionRange, 5>& optionRanges();
+const OptionRange& optionRange(Option option);
 // The option called `name`, or nullptr.
-const OptionSpec* findOption(std::string_view name);
+const OptionRange* findOption(std::string_view name);
 // How the panel shows a value: "100%", "On", "Auto".
 std::string optionText(Option option, int value);
 // The value one step up (+1) or down (-1) from `value`, within the option's range; a switch

@@ -20,19 +20,19 @@ void OptionsMenu::close() {
 }
 
 void OptionsMenu::change(const std::string& name, int direction) {
-  const OptionSpec* spec = findOption(name);
+  const OptionRange* range = findOption(name);
   GameOptions* options = GameOptions::of(world());
-  if (!spec || !options) return;
-  options->set(spec->option, stepOption(spec->option, options->get(spec->option), direction));
+  if (!range || !options) return;
+  options->set(range->option, stepOption(range->option, options->get(range->option), direction));
   refresh();
 }
 
 void OptionsMenu::refresh() {
   const GameOptions* options = GameOptions::of(world());
-  const auto& specs = optionSpecs();
-  for (size_t i = 0; i < specs.size() && i < valueTexts.size(); ++i)
+  const auto& ranges = optionRanges();
+  for (size_t i = 0; i < ranges.size() && i < valueTexts.size(); ++i)
     if (Text* text = valueTexts[i].get())
-      text->text = optionText(specs[i].option, options ? options->get(specs[i].option) : specs[i].defaultValue);
+      text->text = optionText(ranges[i].option, options ? options->get(ranges[i].option) : ranges[i].defaultValue);
 }
 
 // Back closes the panel. It is read after every frame hook, so that the game's own Back handling

@@ -16,7 +16,7 @@ class Text;
 class OptionsMenu : public Component {
   DS_COMPONENT(OptionsMenu)
  public:
-  std::vector<Ref<Text>> valueTexts;  // one per option, in the panel's order (optionSpecs)
+  std::vector<Ref<Text>> valueTexts;  // one per option, in the panel's order (optionRanges)
   Ref<SceneObject> returnTo;          // the panel that opened it, shown again on close
 
   // Shows the panel over `from` (which is hidden until the panel closes), with fresh values.

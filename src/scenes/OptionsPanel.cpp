@@ -13,18 +13,18 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr float kRowHeight = 62;
 constexpr float kFirstRow = -96;
 
-// The panel's captions, in the order of optionSpecs().
+// The panel's captions, in the order of optionRanges().
 constexpr const char* kCaptions[] = {"Look Sensitivity", "Invert Look", "Volume", "Fullscreen", "3D View Scale"};
 
 // One option's row: its caption on the left, then either - value + or one switch showing its value,
 // at the right. A control's pivot is the point of it that sits at its anchor.
-Text& optionRow(SceneObject& card, OptionsMenu& menu, const OptionSpec& spec, const char* caption, float y) {
-  const std::string name(spec.name);
+Text& optionRow(SceneObject& card, OptionsMenu& menu, const OptionRange& range, const char* caption, float y) {
+  const std::string name(range.name);
   SceneObject& row = control(card, name + "Row", {0.5f, 1.0f}, {0, y}, {600, 60});
   Text& label = scenes::label(row, "Caption", caption, 28, {0.0f, 0.5f}, {0, 0}, {320, 60});
   label.alignment = TextAlignment::MiddleLeft;
   OptionsMenu* owner = &menu;
-  const bool isSwitch = spec.minimum == 0 && spec.maximum == 1;
+  const bool isSwitch = range.minimum == 0 && range.maximum == 1;
   if (isSwitch) {
     SceneObject& toggle = button(row, name + "Switch", "", {1.0f, 0.5f}, {0, 0}, {250, 54}, look::kQuiet,
                                  [owner, name] { owner->change(name, +1); });
@@ -50,16 +50,16 @@ SceneObject& buildOptionsPanel(SceneObject& canvas) {
   options.get<RectTransform>()->stretch();
   OptionsMenu& menu = options.add<OptionsMenu>();
 
-  const auto& specs = optionSpecs();
-  const float height = -kFirstRow + kRowHeight * static_cast<float>(specs.size()) + 112;
+  const auto& ranges = optionRanges();
+  const float height = -kFirstRow + kRowHeight * static_cast<float>(ranges.size()) + 112;
   // A little below the middle, clear of the score at the top of a game scene; solid, as the cards
   // of the other panels that interrupt play are.
   SceneObject& card = panel(options, "Card", kCentre, {0, -30}, {660, height}, look::kCard).object();
   Text& title = label(card, "Title", "Options", 46, {0.5f, 1.0f}, {0, -24}, {520, 64}, true);
   title.alignment = TextAlignment::MiddleCenter;
-  for (size_t i = 0; i < specs.size(); ++i)
+  for (size_t i = 0; i < ranges.size(); ++i)
     menu.valueTexts.push_back(
-        ref(optionRow(card, menu, specs[i], kCaptions[i], kFirstRow - kRowHeight * static_cast<float>(i))));
+        ref(optionRow(card, menu, ranges[i], kCaptions[i], kFirstRow - kRowHeight * static_cast<float>(i))));
   OptionsMenu* owner = &menu;
   button(card, "optionsDoneButton", "Done", {0.5f, 0.0f}, {0, 28}, {300, 64}, look::kAccent,
          [owner] { owner->close(); });

@@ -29,7 +29,7 @@ TEST_F(Fixture, EveryDefaultIsTheGameWithoutOptionsAndNothingIsStoredUntilChange
   EXPECT_EQ(options.lookScale(), 1.0f);
   EXPECT_EQ(options.volume(), 1.0f);
   EXPECT_FALSE(options.invertLook());
-  for (const OptionSpec& s : optionSpecs()) EXPECT_FALSE(store->hasKey(s.key)) << s.key;
+  for (const OptionRange& s : optionRanges()) EXPECT_FALSE(store->hasKey(s.key)) << s.key;
 }
 
 // The game's own keys (the persistent integers every component shares) never meet an option's.
@@ -39,7 +39,7 @@ TEST_F(Fixture, OptionKeysStayApartFromTheGameKeys) {
                                              "GunPurchased", "CoinsVideo",  "WatchedVideo", "ReviveGame",
                                              "RewardedLife", "OldHzap",     "NextGameIndex", "JsonVersionOnDevice",
                                              "com.deepscope.sniper"};
-  for (const OptionSpec& s : optionSpecs()) {
+  for (const OptionRange& s : optionRanges()) {
     EXPECT_EQ(s.key.substr(0, 8), "options/") << s.key;
     for (const std::string& k : gameKeys) EXPECT_NE(s.key, k);
   }
@@ -97,7 +97,7 @@ TEST(OptionSteps, EachOptionStepsWithinItsRangeAndSwitchesFlip) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(stepOption(c.option, c.from, c.direction), c.to)
-        << optionSpec(c.option).name << " from " << c.from << " by " << c.direction;
+        << optionRange(c.option).name << " from " << c.from << " by " << c.direction;
 }
 
 TEST(OptionSteps, ThePanelShowsPercentagesSwitchesAndAuto) {

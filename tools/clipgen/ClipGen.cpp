@@ -13,19 +13,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: ds_clipgen OUTPUT_FILE [WIDTH HEIGHT FPS FRAMES]\n");
     return 2;
   }
-  ds::tools::ClipSpec spec;
+  ds::tools::ClipFormat clip;
   if (argc == 6) {
-    spec.width = std::atoi(argv[2]);
-    spec.height = std::atoi(argv[3]);
-    spec.fps = std::atoi(argv[4]);
-    spec.frames = std::atoi(argv[5]);
-    if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 || spec.fps < 1 || spec.frames < 1) {
+    clip.width = std::atoi(argv[2]);
+    clip.height = std::atoi(argv[3]);
+    clip.fps = std::atoi(argv[4]);
+    clip.frames = std::atoi(argv[5]);
+    if (clip.width < 16 || clip.height < 16 || clip.width % 2 || clip.height % 2 || clip.fps < 1 || clip.frames < 1) {
       std::fprintf(stderr, "ds_clipgen: even sizes of 16 or more, a positive rate and frame count\n");
       return 2;
     }
   }
   std::string error;
-  if (!ds::tools::encodeClip(argv[1], spec, error)) {
+  if (!ds::tools::encodeClip(argv[1], clip, error)) {
     std::fprintf(stderr, "ds_clipgen: %s\n", error.c_str());
     return 1;
   }

@@ -104,23 +104,23 @@ ClipLook lookFor(int index) {
   return look;
 }
 
-void renderFrame(const ClipSpec& spec, int frame, std::vector<uint8_t>& rgba) {
-  const int w = spec.width, h = spec.height;
+void renderFrame(const ClipFormat& clip, int frame, std::vector<uint8_t>& rgba) {
+  const int w = clip.width, h = clip.height;
   rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  const double t = static_cast<double>(frame % spec.frames) / spec.frames;  // 0..1 over the loop
+  const double t = static_cast<double>(frame % clip.frames) / clip.frames;  // 0..1 over the loop
   const double phase = kTau * t;
   struct Fish {
     double cx, cy, len, tail;
   };
   std::vector<Fish> sharks;
-  for (int s = 0; s < spec.look.sharks; ++s) {
+  for (int s = 0; s < clip.look.sharks; ++s) {
     const double lane = 0.3 + 0.16 * s;
     const double len = h * (0.5 - 0.09 * s);
     // One crossing per loop, entering on the left and leaving on the right.
     const double along = std::fmod(t + 0.37 * s, 1.0);
     sharks.push_back({-len * 0.6 + along * (w + len * 1.2), h * lane + 6 * std::sin(phase + s), len, phase * 4 + s});
   }
-  uint32_t seed = spec.look.seed;
+  uint32_t seed = clip.look.seed;
   const auto rnd = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<double>(seed >> 8) / 16777216.0;
@@ -139,7 +139,7 @@ void renderFrame(const ClipSpec& spec, int frame, std::vector<uint8_t>& rgba) {
       Rgb c = water(u, v, phase);
       for (const Fish& f : sharks) {
         Rgb s;
-        if (shark(x, y, f.cx, f.cy, f.len, f.tail, spec.look, s)) {
+        if (shark(x, y, f.cx, f.cy, f.len, f.tail, clip.look, s)) {
           c = mix(s, Rgb{0, 190, 240}, 0.25);  // seen through water
           break;
         }
@@ -200,7 +200,7 @@ struct Encoder {
 
 }  // namespace
 
-bool encodeClip(const std::filesystem::path& path, const ClipSpec& spec, std::string& error) {
+bool encodeClip(const std::filesystem::path& path, const ClipFormat& clip, std::string& error) {
   av_log_set_level(AV_LOG_ERROR);  // the muxer's progress notes are not news
   Encoder e;
   const std::string file = path.string();
@@ -210,12 +210,12 @@ bool encodeClip(const std::filesystem::path& path, const ClipSpec& spec, std::st
   if (!codec) return (error = "no MPEG-4 encoder in this FFmpeg", false);
   e.stream = avformat_new_stream(e.format, nullptr);
   e.codec = avcodec_alloc_context3(codec);
-  e.codec->width = spec.width;
-  e.codec->height = spec.height;
+  e.codec->width = clip.width;
+  e.codec->height = clip.height;
   e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
-  e.codec->time_base = AVRational{1, spec.fps};
-  e.codec->framerate = AVRational{spec.fps, 1};
-  e.codec->gop_size = spec.fps;
+  e.codec->time_base = AVRational{1, clip.fps};
+  e.codec->framerate = AVRational{clip.fps, 1};
+  e.codec->gop_size = clip.fps;
   e.codec->max_b_frames = 0;
   e.codec->flags |= AV_CODEC_FLAG_QSCALE;
   e.codec->global_quality = FF_QP2LAMBDA * 6;
@@ -236,19 +236,19 @@ bool encodeClip(const std::filesystem::path& path, const ClipSpec& spec, std::st
   e.frame = av_frame_alloc();
   e.packet = av_packet_alloc();
   e.frame->format = AV_PIX_FMT_YUV420P;
-  e.frame->width = spec.width;
-  e.frame->height = spec.height;
+  e.frame->width = clip.width;
+  e.frame->height = clip.height;
   if ((rc = av_frame_get_buffer(e.frame, 0)) < 0) return (error = "frame: " + avError(rc), false);
-  e.scale = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+  e.scale = sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGBA, clip.width, clip.height, AV_PIX_FMT_YUV420P,
                            SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!e.scale) return (error = "no colour converter", false);
   std::vector<uint8_t> rgba;
-  for (int i = 0; i < spec.frames; ++i) {
-    renderFrame(spec, i, rgba);
+  for (int i = 0; i < clip.frames; ++i) {
+    renderFrame(clip, i, rgba);
     av_frame_make_writable(e.frame);
     const uint8_t* src[1] = {rgba.data()};
-    const int stride[1] = {spec.width * 4};
-    sws_scale(e.scale, src, stride, 0, spec.height, e.frame->data, e.frame->linesize);
+    const int stride[1] = {clip.width * 4};
+    sws_scale(e.scale, src, stride, 0, clip.height, e.frame->data, e.frame->linesize);
     e.frame->pts = i;
     if ((rc = e.drain(e.frame)) < 0) return (error = "encoding: " + avError(rc), false);
   }

@@ -20,7 +20,7 @@ struct ClipLook {
   int sharks = 1;
 };
 
-struct ClipSpec {
+struct ClipFormat {
   int width = 640;
   int height = 360;
   int fps = 30;
@@ -32,9 +32,9 @@ struct ClipSpec {
 ClipLook lookFor(int index);
 
 // Frame `frame` of the clip, width * height * 4 bytes R, G, B, A, top row first.
-void renderFrame(const ClipSpec& spec, int frame, std::vector<uint8_t>& rgba);
+void renderFrame(const ClipFormat& clip, int frame, std::vector<uint8_t>& rgba);
 
 // Writes the whole clip to `path`; false with the reason in `error` when the encoder fails.
-bool encodeClip(const std::filesystem::path& path, const ClipSpec& spec, std::string& error);
+bool encodeClip(const std::filesystem::path& path, const ClipFormat& clip, std::string& error);
 
 }  // namespace ds::tools

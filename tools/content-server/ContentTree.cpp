@@ -100,13 +100,13 @@ bool encodeWebp(const std::vector<uint8_t>& px, int w, int h, std::vector<uint8_
 
 // A banner for the notification: a wide strip of sea with the game's fin.
 std::vector<uint8_t> bannerPixels(int index, int w, int h) {
-  ds::tools::ClipSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.frames = 8;
-  spec.look = ds::tools::lookFor(index);
+  ds::tools::ClipFormat clip;
+  clip.width = w;
+  clip.height = h;
+  clip.frames = 8;
+  clip.look = ds::tools::lookFor(index);
   std::vector<uint8_t> px;
-  ds::tools::renderFrame(spec, 3, px);
+  ds::tools::renderFrame(clip, 3, px);
   return px;
 }
 
@@ -178,17 +178,17 @@ bool generate(const fs::path& root, const GenerateOptions& options, std::string&
     videoUrls.push_back(options.base + kVideoFolder + g.key + ".mp4");
     videoIds.push_back(g.packageId());
     videoTitles.push_back(g.title);
-    ds::tools::ClipSpec spec;
-    spec.width = options.videoWidth;
-    spec.height = options.videoHeight;
-    spec.fps = options.videoFps;
-    spec.frames = options.videoFrames;
+    ds::tools::ClipFormat clip;
+    clip.width = options.videoWidth;
+    clip.height = options.videoHeight;
+    clip.fps = options.videoFps;
+    clip.frames = options.videoFrames;
     const auto at = std::find_if(list.begin(), list.end(), [&](const Game& x) { return x.key == g.key; });
-    spec.look = ds::tools::lookFor(static_cast<int>(at - list.begin()));
+    clip.look = ds::tools::lookFor(static_cast<int>(at - list.begin()));
     const fs::path video = root / (std::string(kVideoFolder).substr(1) + g.key + ".mp4");
     std::error_code ec;
     fs::create_directories(video.parent_path(), ec);
-    if (!ds::tools::encodeClip(video, spec, error)) return false;
+    if (!ds::tools::encodeClip(video, clip, error)) return false;
   }
   const Json catalogue = {{"Version", options.version},        {"PackagesURL", names(ids)},
                           {"PackagesNAME", names(titles)},     {"VideoURL", names(videoUrls)},
