@@ -1,6 +1,5 @@
 // The driver's commands for the outside services: app events, push messages, notifications, the
 // debug log's journal and the links opened.
-#include <cmath>
 
 #include "app/Driver.h"
 #include "app/Game.h"
@@ -22,22 +21,6 @@ Value eventValue(const AppEvent& e) {
     v["parameters"] = e.parameters;
   }
   return v;
-}
-
-Value scheduledValue(const ScheduledNotification& s) {
-  const RepeatingNotification& n = s.notification;
-  return {{"id", n.id},
-          {"title", n.title},
-          {"text", n.text},
-          {"firstTriggerSeconds", n.firstTriggerSeconds},
-          {"intervalSeconds", n.intervalSeconds},
-          {"userData", n.userData},
-          {"profile", n.profile},
-          {"badgeNumber", n.badgeNumber},
-          {"buttons", n.buttons},
-          {"scheduledAt", s.scheduledAt},
-          {"nextDue", std::isfinite(s.nextDue) ? Value(s.nextDue) : Value()},
-          {"fired", s.fired}};
 }
 
 const char* levelName(LogLevel level) {
@@ -98,7 +81,7 @@ void addServiceCommands(Driver& driver) {
     }
     if (c.contains("badge")) kit->setBadgeNumber(member<int>(c, "badge"));
     Value scheduled = Value::array();
-    for (const ScheduledNotification& s : kit->scheduled()) scheduled.push_back(scheduledValue(s));
+    for (const ScheduledNotification& s : kit->scheduled()) scheduled.push_back(toJson(s));
     Value posted = Value::array();
     for (const PostedNotification& p : kit->posted())
       posted.push_back({{"id", p.id}, {"title", p.title}, {"text", p.text}, {"imageUrl", p.imageUrl}, {"at", p.at}});

@@ -15,22 +15,6 @@ namespace {
 
 constexpr size_t kMaxStateBytes = 256 * 1024;
 
-nlohmann::json toJson(const ScheduledNotification& s) {
-  const RepeatingNotification& n = s.notification;
-  return {{"id", n.id},
-          {"title", n.title},
-          {"text", n.text},
-          {"firstTriggerSeconds", n.firstTriggerSeconds},
-          {"intervalSeconds", n.intervalSeconds},
-          {"userData", n.userData},
-          {"profile", n.profile},
-          {"badgeNumber", n.badgeNumber},
-          {"buttons", n.buttons},
-          {"scheduledAt", s.scheduledAt},
-          {"nextDue", std::isfinite(s.nextDue) ? nlohmann::json(s.nextDue) : nlohmann::json()},
-          {"fired", s.fired}};
-}
-
 bool fromJson(const nlohmann::json& j, ScheduledNotification& s) {
   try {
     RepeatingNotification& n = s.notification;

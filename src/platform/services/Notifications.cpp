@@ -4,6 +4,22 @@
 
 namespace ds {
 
+nlohmann::json toJson(const ScheduledNotification& s) {
+  const RepeatingNotification& n = s.notification;
+  return {{"id", n.id},
+          {"title", n.title},
+          {"text", n.text},
+          {"firstTriggerSeconds", n.firstTriggerSeconds},
+          {"intervalSeconds", n.intervalSeconds},
+          {"userData", n.userData},
+          {"profile", n.profile},
+          {"badgeNumber", n.badgeNumber},
+          {"buttons", n.buttons},
+          {"scheduledAt", s.scheduledAt},
+          {"nextDue", std::isfinite(s.nextDue) ? nlohmann::json(s.nextDue) : nlohmann::json()},
+          {"fired", s.fired}};
+}
+
 void LocalNotificationKit::setBadgeNumber(int badge) {
   badge_ = badge;
   keep();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct ScheduledNotification {
   double nextDue = 0;
   int fired = 0;
 };
+
+// A scheduled notification as JSON: how the desktop kit keeps it and the driver reports it.
+nlohmann::json toJson(const ScheduledNotification& s);
 
 struct PostedNotification {
   int id = 0;
