@@ -478,8 +478,11 @@ void Driver::addCoreCommands() {
     return Value::object();
   });
 
+  // The screen as the game's cameras and canvases see it now: a window's resize or full screen
+  // reaches it with the window's events, so it is the live size, not the one the run opened at.
   add("screen", [this](const Value&) {
-    return Value{{"width", game_.options().width}, {"height", game_.options().height}};
+    const Input& input = game_.input();
+    return Value{{"width", input.screenWidth()}, {"height", input.screenHeight()}};
   });
 
   add("prefs", [this](const Value& c) {

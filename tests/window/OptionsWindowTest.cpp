@@ -2,7 +2,9 @@
 // and gives the window its size and place back when switched off, and the 3D view's scale reaches
 // the renderer; over play the panel's card is solid.
 #include <filesystem>
+#include <utility>
 
+#include "platform/render/gl/GlWindow.h"
 #include "window/GameInWindow.h"
 #include "window/Pictures.h"
 
@@ -61,6 +63,37 @@ TEST_F(OptionsWindow, TheFullscreenSwitchFillsTheDisplayAndSwitchedOffGivesTheWi
   step(1);
   EXPECT_EQ(doneAt()[0], 640.0);
   EXPECT_EQ(ok({{"cmd", "prefs"}, {"key", "options/fullscreen"}})["value"], 0);
+}
+
+// The driver's screen is the size the game lays itself out for now: it follows the window when it
+// is resized and when it goes full screen, not the size the run opened at.
+TEST_F(OptionsWindow, TheScreenCommandFollowsTheWindowsLiveSize) {
+  ok({{"cmd", "load"}, {"scene", 0}});
+  skipStartupAd();
+  step(2);
+  const auto screen = [this] {
+    const Value s = ok({{"cmd", "screen"}});
+    return std::make_pair(s["width"].get<int>(), s["height"].get<int>());
+  };
+  ASSERT_EQ(screen(), std::make_pair(1280, 720));
+
+  const struct {
+    int width, height;
+  } sizes[] = {{1024, 600}, {800, 640}, {1280, 720}};
+  for (const auto& size : sizes) {
+    const Value before = window();
+    desktop->window().place(size.width, size.height, before["x"].get<int>(), before["y"].get<int>());
+    EXPECT_TRUE(stepUntil([&](const Value& w) { return w["width"] == size.width && w["height"] == size.height; }))
+        << window().dump();
+    step(1);
+    EXPECT_EQ(screen(), std::make_pair(size.width, size.height)) << "after a resize to " << size.width << "x" << size.height;
+  }
+
+  ok({{"cmd", "tap"}, {"object", "optionsButton"}});
+  ok({{"cmd", "tap"}, {"object", "fullscreenSwitch"}});
+  EXPECT_TRUE(stepUntil([](const Value& w) { return w["fullscreen"].get<bool>() && w["width"] == 1920; }));
+  step(1);
+  EXPECT_EQ(screen(), std::make_pair(1920, 1080)) << "full screen";
 }
 
 TEST_F(OptionsWindow, TheViewScaleReachesTheRendererAndAutoGivesItsChoiceBack) {
