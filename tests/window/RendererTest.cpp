@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "platform/render/gl/GlShaders.h"
 #include "platform/ui/Texture.h"
 
@@ -167,6 +169,36 @@ TEST_F(RendererTest, EveryVariantTheMeshesMayNeedIsBuiltBeforeItIsDrawn) {
   const Screenshot lit = frame();
   EXPECT_EQ(renderer->meshVariantsBuilt(), built);  // the spot-lit variants were ready
   EXPECT_TRUE(reddish(pixelAt(lit, {-4, 0, 20})));
+}
+
+// A variant built ahead of its first real draw reads its pictures from the units the draws bind
+// them to (the mesh's picture on 0, the caustics on 1), as a drawn one does: built for other
+// samplers, the software renderer would build it again at its first real draw.
+TEST_F(RendererTest, EveryVariantBuiltAheadReadsItsPicturesFromTheUnitsTheDrawsUse) {
+  SceneObject& lamp = world.createObject("Lamp");
+  lamp.transform().setPosition({-4, 0, 5});
+  Light& spot = lamp.add<Light>();
+  spot.type = LightType::Spot;
+  spot.setEnabled(false);
+  for (int i = 0; i < 10; ++i) frame();
+  int caustics = 0;
+  for (const auto& [features, program] : renderer->meshPrograms()) {
+    const struct {
+      const char* sampler;
+      unsigned feature;
+      GLint unit;
+    } samplers[] = {{"uTexture", gl::kMeshTextured, 0}, {"uCaustics", gl::kMeshCaustics, 1}};
+    for (const auto& s : samplers) {
+      const GLint at = glGetUniformLocation(program, s.sampler);
+      EXPECT_EQ(at >= 0, (features & s.feature) != 0) << meshVariantName(features) << ": " << s.sampler;
+      if (at < 0) continue;
+      GLint unit = -1;
+      glGetUniformiv(program, at, &unit);
+      EXPECT_EQ(unit, s.unit) << meshVariantName(features) << ": " << s.sampler;
+    }
+    caustics += (features & gl::kMeshCaustics) && ((features >> gl::kMeshSpotShift) & 7u) > 0 ? 1 : 0;
+  }
+  EXPECT_GT(caustics, 0) << "the floor's spot-lit variant was built ahead";
 }
 
 TEST_F(RendererTest, TheProfileNamesTheVariantsItTimed) {

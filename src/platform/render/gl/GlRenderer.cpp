@@ -342,6 +342,12 @@ bool GlRenderer::softwareRenderer() const { return impl_->software; }
 RendererOptions& GlRenderer::options() { return impl_->options; }
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 int GlRenderer::meshVariantsBuilt() const { return static_cast<int>(impl_->meshVariants.size()); }
+std::vector<std::pair<unsigned, unsigned>> GlRenderer::meshPrograms() const {
+  std::vector<std::pair<unsigned, unsigned>> out;
+  for (const auto& [features, v] : impl_->meshVariants)
+    if (v.program) out.emplace_back(features, v.program->id());
+  return out;
+}
 
 void GlRenderer::setNamedTextures(std::function<std::shared_ptr<const Texture>(const std::string&)> provider) {
   impl_->textures.setProvider(std::move(provider));
@@ -580,6 +586,12 @@ gl::Program* GlRenderer::Impl::meshVariant(unsigned features) {
   auto program = std::make_unique<gl::Program>();
   std::string error;
   if (program->build(gl::meshVertexSource(features).c_str(), gl::meshFragmentSource(features).c_str(), error)) {
+    // The pictures' units are set once, before the first draw: a software renderer builds each
+    // shader for the samplers it reads, and a draw before the units were set (the warm-up's) would
+    // build one for the wrong picture, leaving the real first draw to build again in play.
+    program->use();
+    glUniform1i(program->at("uTexture"), 0);
+    glUniform1i(program->at("uCaustics"), 1);
     v.program = std::move(program);
   } else if (!warned) {
     warned = true;

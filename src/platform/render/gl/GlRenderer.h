@@ -131,6 +131,8 @@ class GlRenderer final : public WorldSystem {
   const Stats& stats() const;
   // How many mesh shader variants have been built (or tried) so far.
   int meshVariantsBuilt() const;
+  // Each mesh variant built so far, by its features, with its GL program's name.
+  std::vector<std::pair<unsigned, unsigned>> meshPrograms() const;
 
  private:
   struct Impl;
