@@ -131,9 +131,15 @@ bool GlRenderer::Impl::build(std::string& error) {
   const std::vector<uint8_t> caustic = causticPixels(kCausticSize);
   causticCells.resize(caustic.size() / 4);
   for (size_t i = 0; i < causticCells.size(); ++i) causticCells[i] = caustic[i * 4];
-  causticTexture = gl::makeTexture(kCausticSize, kCausticSize, caustic.data(), true, true);
+  // The smaller levels are made here on the processor, as every frame makes them: having the card
+  // make them would cost a software renderer a shader of its own, built while the player waits
+  // for the first frame.
+  causticTexture = gl::makeTexture(kCausticSize, kCausticSize, caustic.data(), true, false);
+  for (int level = 1, size = kCausticSize / 2; size >= 1; ++level, size /= 2)
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   // One mip level per sample, not a blend of two: half the reads for a pattern this soft.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  updateCaustics(0);
 
   glGenVertexArrays(1, &emptyVao);
 
