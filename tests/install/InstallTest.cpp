@@ -107,6 +107,16 @@ TEST_F(Installed, TheInstalledGameStartedFromAnotherFolderPlaysFromItsOwnAssets)
   EXPECT_TRUE(fs::exists(elsewhere.path() / ".local/share/deepscope/settings.db"));
 }
 
+// The game starts without the video decoder's libraries (and the hundred-odd they need): they
+// are opened when the first video plays, so the window's first picture does not wait for them.
+TEST(Launch, TheGameStartsWithoutTheVideoLibraries) {
+  const Ran linked = run("ldd " + quoted(fs::path(DS_BUILD_DIR) / "src/app/deepscope"));
+  ASSERT_EQ(linked.status, 0) << linked.out;
+  EXPECT_NE(linked.out.find("libsqlite3"), std::string::npos) << linked.out;  // the list is the game's
+  for (const char* library : {"libavformat", "libavcodec", "libswscale", "libavutil"})
+    EXPECT_EQ(linked.out.find(library), std::string::npos) << library << " is loaded at start:\n" << linked.out;
+}
+
 TEST(DebianPackage, BuildsAndDependsOnRunTimeLibrariesOnly) {
   TempDir out;
   const Ran packed = run("cd " + quoted(out.path()) + " && cpack -G DEB -B " + quoted(out.path()) + " --config " +
@@ -122,7 +132,9 @@ TEST(DebianPackage, BuildsAndDependsOnRunTimeLibrariesOnly) {
   ASSERT_NE(at, std::string::npos) << info.out;
   const std::string depends = info.out.substr(at, info.out.find('\n', at) - at);
   std::printf("%s\n", depends.c_str());
-  for (const char* library : {"libbullet", "libopenal1", "libsqlite3-0", "fonts-dejavu-core"})
+  // The video libraries are opened when a video plays, not linked: the package names them itself.
+  for (const char* library : {"libbullet", "libopenal1", "libsqlite3-0", "fonts-dejavu-core", "libavformat", "libavcodec",
+                              "libswscale", "libavutil"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from " << depends;
 #ifdef DS_PACKAGE_HAS_WINDOW
   for (const char* library : {"libsdl2-2.0-0", "libepoxy0"})

@@ -1,10 +1,7 @@
 #include "platform/media/VideoPlayer.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <atomic>
@@ -15,6 +12,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/core/World.h"
+#include "platform/media/VideoLibraries.h"
 #include "platform/net/Url.h"
 
 namespace ds {
@@ -28,9 +26,9 @@ constexpr const char* kClipProtocols = "file";
 constexpr const char* kClipFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 constexpr size_t kFramesAhead = 3;
 
-std::string avError(int code) {
+std::string avError(const video::Libraries& av, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  av.av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -138,70 +136,77 @@ struct VideoPlayer::Decoder {
   }
 
   void run() {
-    AVFormatContext* format = avformat_alloc_context();
+    std::string missing;
+    const video::Libraries* libraries = video::libraries(missing);
+    if (!libraries) {
+      fail("cannot play videos: " + missing);
+      return;
+    }
+    const video::Libraries& av = *libraries;
+    AVFormatContext* format = av.avformat_alloc_context();
     format->interrupt_callback.callback = [](void* self) -> int {
       return static_cast<Decoder*>(self)->abort.load() ? 1 : 0;
     };
     format->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", fromNetwork ? kNetworkProtocols : kClipProtocols, 0);
-    av_dict_set(&options, "format_whitelist", fromNetwork ? kNetworkFormats : kClipFormats, 0);
-    if (fromNetwork) av_dict_set(&options, "rw_timeout", "15000000", 0);  // microseconds without a byte
+    av.av_dict_set(&options, "protocol_whitelist", fromNetwork ? kNetworkProtocols : kClipProtocols, 0);
+    av.av_dict_set(&options, "format_whitelist", fromNetwork ? kNetworkFormats : kClipFormats, 0);
+    if (fromNetwork) av.av_dict_set(&options, "rw_timeout", "15000000", 0);  // microseconds without a byte
     MemoryReader reader{memory, 0};
     AVIOContext* io = nullptr;
     if (!memory.empty()) {
       constexpr int kBuffer = 4096;
-      auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
-      io = avio_alloc_context(buffer, kBuffer, 0, &reader, &MemoryReader::read, nullptr, &MemoryReader::seek);
+      auto* buffer = static_cast<unsigned char*>(av.av_malloc(kBuffer));
+      io = av.avio_alloc_context(buffer, kBuffer, 0, &reader, &MemoryReader::read, nullptr, &MemoryReader::seek);
       format->pb = io;
       format->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    const auto freeIo = [&io] {
+    const auto freeIo = [&io, &av] {
       if (!io) return;
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      av.av_freep(&io->buffer);
+      av.avio_context_free(&io);
     };
     const AVInputFormat* forced = nullptr;
-    int rc = avformat_open_input(&format, io ? "" : address.c_str(), forced, &options);
-    av_dict_free(&options);
+    int rc = av.avformat_open_input(&format, io ? "" : address.c_str(), forced, &options);
+    av.av_dict_free(&options);
     if (rc < 0) {
-      fail("cannot open the video: " + avError(rc));
+      fail("cannot open the video: " + avError(av, rc));
       freeIo();
       return;  // format is freed by a failed open
     }
     AVCodecContext* codec = nullptr;
     SwsContext* scale = nullptr;
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av.av_frame_alloc();
+    AVPacket* packet = av.av_packet_alloc();
     const auto cleanup = [&] {
-      sws_freeContext(scale);
-      av_packet_free(&packet);
-      av_frame_free(&frame);
-      avcodec_free_context(&codec);
-      avformat_close_input(&format);
+      av.sws_freeContext(scale);
+      av.av_packet_free(&packet);
+      av.av_frame_free(&frame);
+      av.avcodec_free_context(&codec);
+      av.avformat_close_input(&format);
       freeIo();
     };
-    if ((rc = avformat_find_stream_info(format, nullptr)) < 0) {
-      fail("the video has no readable streams: " + avError(rc));
+    if ((rc = av.avformat_find_stream_info(format, nullptr)) < 0) {
+      fail("the video has no readable streams: " + avError(av, rc));
       return cleanup();
     }
     const AVCodec* decoderCodec = nullptr;
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoderCodec, 0);
+    const int stream = av.av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoderCodec, 0);
     if (stream < 0 || !decoderCodec) {
       fail("the file holds no video the game can decode");
       return cleanup();
     }
     for (unsigned i = 0; i < format->nb_streams; ++i)
       if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;  // audio stays silent
-    codec = avcodec_alloc_context3(decoderCodec);
-    avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+    codec = av.avcodec_alloc_context3(decoderCodec);
+    av.avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
     codec->thread_count = 1;  // one core, leaving the rest to the game
-    if ((rc = avcodec_open2(codec, decoderCodec, nullptr)) < 0) {
-      fail("cannot start the video decoder: " + avError(rc));
+    if ((rc = av.avcodec_open2(codec, decoderCodec, nullptr)) < 0) {
+      fail("cannot start the video decoder: " + avError(av, rc));
       return cleanup();
     }
     const AVRational timeBase = format->streams[stream]->time_base;
-    AVRational rate = av_guess_frame_rate(format, format->streams[stream], nullptr);
+    AVRational rate = av.av_guess_frame_rate(format, format->streams[stream], nullptr);
     const double frameSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
     double firstPts = -1, lastTime = 0, loopOffset = 0;
     int dstX = 0, dstY = 0, dstW = 0, dstH = 0;
@@ -210,7 +215,7 @@ struct VideoPlayer::Decoder {
       if (f->width <= 0 || f->height <= 0) return true;
       if (!scale) {
         placement(f->width, f->height, dstX, dstY, dstW, dstH);
-        scale = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), dstW, dstH,
+        scale = av.sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), dstW, dstH,
                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) {
           fail("cannot convert the video's pictures");
@@ -241,7 +246,7 @@ struct VideoPlayer::Decoder {
       const size_t topRow = static_cast<size_t>(height - 1 - dstY);
       uint8_t* dst[1] = {pixels.data() + (topRow * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4};
       const int stride[1] = {-width * 4};
-      sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+      av.sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
       std::lock_guard lock(mutex);
       ready.push_back({t, std::move(pixels)});
       opened = true;
@@ -251,22 +256,22 @@ struct VideoPlayer::Decoder {
     bool draining = false;
     while (!abort) {
       if (!draining) {
-        rc = av_read_frame(format, packet);
+        rc = av.av_read_frame(format, packet);
         if (rc == AVERROR_EOF) {
           draining = true;
-          avcodec_send_packet(codec, nullptr);
+          av.avcodec_send_packet(codec, nullptr);
         } else if (rc < 0) {
-          fail("reading the video: " + avError(rc));
+          fail("reading the video: " + avError(av, rc));
           break;
         } else {
-          if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-          av_packet_unref(packet);
+          if (packet->stream_index == stream) av.avcodec_send_packet(codec, packet);
+          av.av_packet_unref(packet);
         }
       }
       bool stop = false;
-      while ((rc = avcodec_receive_frame(codec, frame)) >= 0) {
+      while ((rc = av.avcodec_receive_frame(codec, frame)) >= 0) {
         if (!emit(frame)) stop = true;
-        av_frame_unref(frame);
+        av.av_frame_unref(frame);
         if (stop) break;
       }
       if (stop) {
@@ -283,14 +288,14 @@ struct VideoPlayer::Decoder {
         // Around again: the next pass continues the timeline one frame after the last picture.
         loopOffset = lastTime + frameSeconds;
         firstPts = -1;
-        if ((rc = av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD)) < 0) {
-          fail("cannot loop the video: " + avError(rc));
+        if ((rc = av.av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD)) < 0) {
+          fail("cannot loop the video: " + avError(av, rc));
           break;
         }
-        avcodec_flush_buffers(codec);
+        av.avcodec_flush_buffers(codec);
         draining = false;
       } else if (rc != AVERROR(EAGAIN)) {
-        fail("decoding the video: " + avError(rc));
+        fail("decoding the video: " + avError(av, rc));
         break;
       }
     }
