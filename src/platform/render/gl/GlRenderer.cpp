@@ -329,8 +329,10 @@ float softwareSceneScale(int width, int height) {
 GlRenderer::GlRenderer(World& world, GlWindow& window, RendererOptions options)
     : world_(world), impl_(std::make_unique<Impl>(world.log(), window, options)) {
   // The window shows the water at once, before any shader is built: a fresh install's first
-  // shaders take a software renderer a second or more.
-  if (options.present) window.showPlain(options.firstPicture.r, options.firstPicture.g, options.firstPicture.b);
+  // shaders take a software renderer a second or more. A window that showed it already (the
+  // desktop's, the moment it opened) keeps it.
+  if (options.present && window.firstShown() == std::chrono::steady_clock::time_point{})
+    window.showPlain(options.firstPicture.r, options.firstPicture.g, options.firstPicture.b);
   std::string error;
   impl_->ready = impl_->build(error);
   const std::string name = window.glRenderer();
