@@ -12,6 +12,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/ui/Texture.h"
 
@@ -169,6 +170,29 @@ TEST_F(RendererTest, EveryVariantTheMeshesMayNeedIsBuiltBeforeItIsDrawn) {
   const Screenshot lit = frame();
   EXPECT_EQ(renderer->meshVariantsBuilt(), built);  // the spot-lit variants were ready
   EXPECT_TRUE(reddish(pixelAt(lit, {-4, 0, 20})));
+}
+
+// Building ahead goes one shader a frame: a frame whose own first draw of something (here the
+// first particles) had one built builds nothing ahead, and the next frame goes on.
+TEST_F(RendererTest, AFrameThatBuiltForItsOwnFirstDrawBuildsNothingAhead) {
+  SceneObject& lamp = world.createObject("Lamp");
+  lamp.transform().setPosition({-4, 0, 5});
+  Light& spot = lamp.add<Light>();
+  spot.type = LightType::Spot;
+  spot.setEnabled(false);
+  frame();  // builds what it draws and finds the spot-lit variants still to build
+  const int first = renderer->meshVariantsBuilt();
+  SceneObject& puff = world.createObject("Puff");
+  puff.transform().setPosition({0, 2, 15});
+  ParticleSystem& p = puff.add<ParticleSystem>();
+  p.playOnAwake = false;
+  p.lifetime = {10, 10};
+  p.Emit(5);
+  frame();
+  EXPECT_GT(renderer->stats().particles, 0);
+  EXPECT_EQ(renderer->meshVariantsBuilt(), first) << "the particles' frame built a variant ahead too";
+  frame();
+  EXPECT_EQ(renderer->meshVariantsBuilt(), first + 1) << "the next frame builds the next variant";
 }
 
 // A variant built ahead of its first real draw reads its pictures from the units the draws bind

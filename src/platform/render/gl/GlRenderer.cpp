@@ -388,6 +388,7 @@ void GlRenderer::onRender(World& world) {
   d.stats = Stats{};
   d.profileMark = d.variantMark = began;
   d.streamNext = 0;
+  d.builtThisFrame = false;
   const int w = d.window.width(), h = d.window.height();
   if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
     input->setScreenSize(w, h);  // the model's cameras and canvases see the window as it is
@@ -694,7 +695,7 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     const unsigned features = featuresOf(m, tex != 0, lights.spotCount);
     gl::Program* p = meshVariant(features);
     if (!p) continue;
-    drawnStates.insert(stateKey(features, m.blend));
+    if (drawnStates.insert(stateKey(features, m.blend)).second) builtThisFrame = true;
     if (p != current) {
       p->use();
       current = p;
@@ -770,6 +771,9 @@ void GlRenderer::Impl::warmUp(World& world) {
     });
     if (warmLooked == 1) return;  // the first frame builds what it draws
   }
+  // One build a frame: a frame that built a shader for its own first draw of something builds
+  // no other.
+  if (builtThisFrame) return;
   while (!warmQueue.empty() && drawnStates.count(warmQueue.back())) warmQueue.pop_back();
   if (warmQueue.empty()) return;
   const uint64_t key = warmQueue.back();
@@ -886,6 +890,7 @@ void GlRenderer::Impl::drawParticles(Camera& camera, Frame& frame, const glm::ma
     const bool additive = s.material.blend == BlendMode::Additive;
     glUniform1i(p.at("uAdditive"), additive);
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    drawnWith((additive ? 1u : 0u) | (tex ? 2u : 0u));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, share.count);
     stats.particles += share.count;
   }
@@ -933,6 +938,7 @@ void GlRenderer::Impl::drawLines(Camera& camera, Frame& frame, const glm::mat4& 
   upload(scratch);
   attribute(0, 3, 7, 0);
   attribute(1, 4, 7, 3);
+  drawnWith(4u);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size() / 7));
   glBindVertexArray(0);
 }

@@ -82,6 +82,14 @@ struct GlRenderer::Impl {
     return (static_cast<uint64_t>(features) << 8) | static_cast<uint64_t>(blend);
   }
   std::unordered_set<uint64_t> drawnStates;  // every pair drawn or built so far
+  // Particles' and lines' settings drawn so far (their blending, whether textured), and whether
+  // this frame drew anything with settings never drawn before: a software renderer built its
+  // shader then, and the warm-up leaves that frame alone.
+  std::unordered_set<uint64_t> drawnOtherStates;
+  bool builtThisFrame = false;
+  void drawnWith(uint64_t otherState) {
+    if (drawnOtherStates.insert(otherState).second) builtThisFrame = true;
+  }
   std::vector<uint64_t> warmQueue;           // the pairs still to build, last first
   int64_t warmLooked = 0;                    // frames the warm-up ran
   MeshRef warmTriangle;
