@@ -403,7 +403,7 @@ void GlRenderer::onRender(World& world) {
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
-  // A first camera that fills with its background paints every pixel its meshes leave: only the
+  // A first camera that fills with its background paints every pixel before its meshes: only the
   // depth needs clearing then.
   const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
   glClear(painted ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -507,6 +507,15 @@ void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& f
       stageDone(RenderStage::Clear);
     }
     depthClear = false;
+    // The frame's first camera paints its water over the whole picture before anything else,
+    // without the depth test; its meshes then cover it.
+    const bool paintedFirst = first == 0 && cameras[0]->clearFlags == CameraClear::SolidColor;
+    if (paintedFirst) {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      drawBackground(*cameras[0], frame);
+      stageDone(RenderStage::Backdrop);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -526,7 +535,7 @@ void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& f
       const glm::mat4 viewProjection = camera.viewProjectionMatrix();
       depthSlice(k, n);
       if (n > 1) gatherLights(frame, camera.transform().position());
-      if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
+      if (camera.clearFlags == CameraClear::SolidColor && !(paintedFirst && k == 0)) drawBackground(camera, frame);
       stageDone(RenderStage::Backdrop);
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
@@ -827,7 +836,7 @@ void GlRenderer::Impl::warmUp(World& world) {
 void GlRenderer::Impl::drawBackground(Camera& camera, const Frame& frame) {
   gl::Program& p = backgroundProgram;
   p.use();
-  setFogUniforms(p, frame, camera.transform().position());
+  glUniform3f(p.at("uFogColor"), frame.fog.r, frame.fog.g, frame.fog.b);
   glUniform1i(p.at("uGradient"), camera.useFogColor);
   const Color c = camera.backgroundColor;
   glUniform3f(p.at("uTopColor"), c.r, c.g, c.b);
