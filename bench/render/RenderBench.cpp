@@ -6,13 +6,15 @@
 // With --revive the revive offer opens a second in, offline, and stays: its promotion clip plays
 // over the dimmed game for the rest of the run.
 //
-//   render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json]
+//   render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json] [--shots DIR]
 //   render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive]
 //
 // --scene 0 plays the menu instead, as the game opens (the script's taps find no controls there).
 // --profile waits for the drawing after every stage of the frame and every mesh, and prints where
 // the time goes, per stage and per mesh shader variant. --compare runs this build and another one
 // in turns, each with an empty and then a warm shader cache, and prints both and their ratios.
+// --shots DIR saves the picture at a few moments of the script (frame-N.png): the frames are kept
+// for it, which costs a little, so its timings are not the bench's.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -143,13 +146,17 @@ void sharkAhead(ds::World& world) {
   sharks.front()->transform().setPosition(view->transform().position() + view->transform().forward() * 150.0f);
 }
 
-// The player's script for frame `i` (60 a second): a held drag that sweeps slowly left and right;
-// a shot into open water at 1.5 s; the scope raised at 4 s and lowered at 7 s; at 9 s a shot at a
-// shark ahead, which the action camera follows in slow motion; then play goes on.
+// The player's script for frame `i` (60 a second): a held drag that sweeps slowly left and right
+// and a little up and down, looking round the sea as a player does (the sea floor, the cliffs, the
+// sharks and the surface above them); a shot into open water at 1.5 s; the scope raised at 4 s and
+// lowered at 7 s; at 9 s a shot at a shark ahead, which the action camera follows in slow motion;
+// then play goes on.
 void play(ds::World& world, ds::Input& input, int i) {
   const float w = static_cast<float>(input.screenWidth()), h = static_cast<float>(input.screenHeight());
   const float t = static_cast<float>(i) / 60.0f;
-  const float x = w * (0.5f + 0.15f * std::sin(t * 0.8f)), y = h * (0.45f + 0.05f * std::sin(t * 0.5f));
+  // The view turns with the pointer's movement: a drag that sways up and down by a few pixels
+  // tilts the view by a few degrees either side of level.
+  const float x = w * (0.5f + 0.15f * std::sin(t * 0.8f)), y = h * (0.45f + 0.006f * std::sin(t * 0.5f));
   if (i == 1) input.queueMouseButton(true, x, y);
   else input.queuePointerMove(x, y);
   if (i == 90 || i == 540) tap(world, input, "fireButton");
@@ -177,6 +184,7 @@ int main(int argc, char** argv) {
   int frames = 900;
   bool json = false, revive = false;
   bool profile = false;
+  std::string shots;
   bench::CompareOptions compare;
   std::vector<std::string> passed;  // the options both sides of a comparison run with
   ds::app::Options options;
@@ -197,8 +205,10 @@ int main(int argc, char** argv) {
       revive = true;
       passed.push_back(argv[i]);
     } else if (!std::strcmp(argv[i], "--profile")) profile = true;
+    else if (!std::strcmp(argv[i], "--shots") && valued) shots = argv[++i];
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json]\n"
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json] "
+                           "[--shots DIR]\n"
                            "       render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive]\n");
       return 2;
     }
@@ -217,6 +227,7 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  std::error_code ignoredError;
   std::unique_ptr<ds::app::Desktop> desktop = ds::app::Desktop::open(options, error);
   if (!desktop) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
@@ -238,6 +249,10 @@ int main(int argc, char** argv) {
     }
     glName = desktop->window().glRenderer();
     desktop->renderer().options().profile = profile;
+    if (!shots.empty()) {
+      desktop->renderer().options().keepLastFrame = true;
+      std::filesystem::create_directories(shots, ignoredError);
+    }
     const ds::RendererOptions& drawing = desktop->renderer().options();
     sceneScale = drawing.sceneScale > 0 ? drawing.sceneScale
                  : desktop->renderer().softwareRenderer() ? ds::softwareSceneScale(options.width, options.height)
@@ -255,6 +270,11 @@ int main(int argc, char** argv) {
       world.step(1.0 / 60);
       desktop->renderer().finish();
       const Clock::time_point ended = Clock::now();
+      // The script's moments: looking round, through the scope, following a shot, after it.
+      if (!shots.empty() && (i == 120 || i == 200 || i == 330 || i == 560 || i == 800)) {
+        const std::string path = shots + "/frame-" + std::to_string(i) + ".png";
+        if (!desktop->renderer().saveLastFrame(path, error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+      }
       if (i == 0) {
         firstFrameMs = launchToMain + ms(ended - mainStart);
         firstPictureMs = launchToMain + ms(desktop->window().firstShown() - mainStart);

@@ -24,6 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Texture.h"
 #include "scenes/Art.h"
 #include "scenes/BulletSetup.h"
 #include "scenes/Layers.h"
@@ -302,16 +303,76 @@ MeshRenderer& card(SceneObject& parent, const char* name, Vec2 size, Vec3 at, Co
   return r;
 }
 
+// A see-through card's picture split over a grid of cells into the cells that are black
+// throughout and the rest. Each cell's test takes in the texels round it too, which the smoothed
+// picture blends in at its edge.
+struct CardParts {
+  Mesh black, pictured;  // each in the card's own place: a square of side 1 about its centre
+};
+
+CardParts splitCard(const Texture& picture) {
+  constexpr int kCells = 64;
+  CardParts parts;
+  const int w = picture.width, h = picture.height;
+  if (picture.rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4 || w < kCells || h < kCells) {
+    addQuad(parts.pictured, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+    return parts;
+  }
+  const auto black = [&](int x, int y) {
+    x = (x % w + w) % w;  // the picture repeats, as the card samples it
+    y = (y % h + h) % h;
+    const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    return p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 255;
+  };
+  // The picture's rows run top first, the card's v from its bottom.
+  const auto allBlack = [&](int cx, int cy) {
+    const int x0 = cx * w / kCells, x1 = (cx + 1) * w / kCells;
+    const int y0 = (kCells - 1 - cy) * h / kCells, y1 = (kCells - cy) * h / kCells;
+    for (int y = y0 - 1; y <= y1; ++y)
+      for (int x = x0 - 1; x <= x1; ++x)
+        if (!black(x, y)) return false;
+    return true;
+  };
+  for (int cy = 0; cy < kCells; ++cy)
+    for (int cx = 0; cx < kCells;) {
+      const bool k = allBlack(cx, cy);
+      int end = cx + 1;
+      while (end < kCells && allBlack(end, cy) == k) ++end;  // a row's run of one kind is one quad
+      const float u0 = static_cast<float>(cx) / kCells, u1 = static_cast<float>(end) / kCells;
+      const float v0 = static_cast<float>(cy) / kCells, v1 = static_cast<float>(cy + 1) / kCells;
+      Mesh& m = k ? parts.black : parts.pictured;
+      const auto at = [](float u, float v) { return Vec3(u - 0.5f, v - 0.5f, 0); };
+      const uint32_t first = static_cast<uint32_t>(m.positions.size());
+      const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+      for (const Vec2& uv : uvs) {
+        m.positions.push_back(at(uv.x, uv.y));
+        m.normals.emplace_back(0, 0, -1);
+        m.uvs.push_back(uv);
+      }
+      m.indices.insert(m.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+      cx = end;
+    }
+  return parts;
+}
+
 // The scope: a clear disc as tall as the screen with black beyond it at the sides, and the red
 // posts of the cross hair. It is the gun's overlay too, so it shows exactly while zoomed. It is
 // drawn by the interface camera behind the knob, so the knob stays in sight and in reach.
+// The see-through picture covers only the glass: the black of its corners, beyond the disc, is
+// part of the opaque shade at the side, so that the sea is not drawn behind it nor blended over.
 SceneObject& buildScope(SceneObject& stage) {
   SceneObject& scope = stage.createChild("zoomBackground");
   scope.transform().setLocalPosition({0, 0, 12});
   const float h = 2 * kStageHalfHeight;
-  card(scope, "Scope", {h, h}, {0, 0, 0}, {1, 1, 1, 1}, scopeTexture());
-  // Wide enough for any phone held sideways.
-  card(scope, "LeftShade", {4 * h, h}, {-2.5f * h, 0, 0}, {0, 0, 0, 1});
+  static const CardParts parts = splitCard(*scopeTexture());
+  MeshRenderer& glass = card(scope, "Scope", {h, h}, {0, 0, 0}, {1, 1, 1, 1}, scopeTexture());
+  Mesh pictured = parts.pictured;
+  for (Vec3& p : pictured.positions) p *= Vec3(h, h, 1);
+  glass.mesh = shareMesh(std::move(pictured));
+  MeshRenderer& left = card(scope, "LeftShade", {4 * h, h}, {-2.5f * h, 0, 0}, {0, 0, 0, 1});
+  Mesh shade = *left.mesh;
+  appendMesh(shade, parts.black, glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(2.5f * h, 0, 0)), glm::vec3(h, h, 1)));
+  left.mesh = shareMesh(std::move(shade));
   card(scope, "RightShade", {4 * h, h}, {2.5f * h, 0, 0}, {0, 0, 0, 1});
   card(scope, "CrossHair", {h / 6, h / 6}, {0, 0, -0.1f}, {1.0f, 0.25f, 0.2f, 0.9f}, crossHairTexture());
   scope.setActive(false);

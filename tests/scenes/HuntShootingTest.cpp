@@ -7,6 +7,9 @@
 #include <string>
 
 #include "SceneSession.h"
+#include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Texture.h"
 
 namespace ds::test {
 namespace {
@@ -248,6 +251,80 @@ TEST_F(HuntShootingTest, TheScopeNarrowsTheViewAndTheKnobStepsItOncePerBand) {
   stepSeconds(1);
   EXPECT_NEAR(fieldOfView(), 60, 0.1);
   EXPECT_TRUE(object("GunView")["enabled"].get<bool>());
+}
+
+// The scope's picture is a see-through card over its glass and, beyond the disc, part of the
+// opaque shade at its side (so the sea is neither drawn behind the black nor blended over): the
+// two together cover the picture's square exactly once, the shade only where the picture is
+// black, and the card shows the picture where it was.
+TEST_F(HuntShootingTest, TheScopesCardAndItsShadeCoverItsSquareOnceTheShadeOnlyWhereThePictureIsBlack) {
+  startHunt();
+  const Scene& scene = game.world().activeScene();
+  SceneObject *glassObject = nullptr, *shadeObject = nullptr, *otherShade = nullptr;
+  // The scope is down (its objects inactive) until the player zooms.
+  const std::function<void(SceneObject&)> look = [&](SceneObject& o) {
+    if (const SceneObject* parent = o.parent(); parent && parent->name() == "zoomBackground") {
+      if (o.name() == "Scope") glassObject = &o;
+      if (o.name() == "LeftShade") shadeObject = &o;
+      if (o.name() == "RightShade") otherShade = &o;
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) look(*o.child(i));
+  };
+  for (const auto& root : scene.roots()) look(*root);
+  ASSERT_TRUE(glassObject && shadeObject && otherShade);
+  const MeshRenderer* glass = glassObject->get<MeshRenderer>();
+  const MeshRenderer* shade = shadeObject->get<MeshRenderer>();
+  ASSERT_TRUE(glass && glass->mesh && shade && shade->mesh && otherShade->get<MeshRenderer>());
+  EXPECT_EQ(glass->material.blend, BlendMode::Transparent);
+  EXPECT_EQ(shade->material.blend, BlendMode::Opaque);
+  // The shades are four times as wide as the scope's square is high.
+  const Mesh& right = *otherShade->get<MeshRenderer>()->mesh;
+  const float h = (right.boundsMax.x - right.boundsMin.x) / 4.0f;
+  ASSERT_GT(h, 0.0f);
+  const Texture& picture = *glass->material.texture;
+  ASSERT_TRUE(picture.valid() && !picture.rgba.empty());
+
+  // How many of a mesh's triangles hold the point (x, y) of its own plane.
+  const auto cover = [](const Mesh& m, Vec2 p) {
+    int n = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const Vec2 a(m.positions[m.indices[t]]), b(m.positions[m.indices[t + 1]]), c(m.positions[m.indices[t + 2]]);
+      const auto side = [&](Vec2 u, Vec2 v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+      const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+      if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) ++n;
+    }
+    return n;
+  };
+  const Vec2 shadeAt(shadeObject->transform().localPosition() - glassObject->transform().localPosition());
+  // Points off every cell's edge (the cells' shared edges belong to both).
+  constexpr int kSteps = 83;
+  constexpr float kOffset = 0.37f;
+  int shaded = 0, points = 0, wrong = 0;
+  for (int j = 0; j < kSteps; ++j)
+    for (int i = 0; i < kSteps; ++i) {
+      const Vec2 uv((static_cast<float>(i) + kOffset) / kSteps, (static_cast<float>(j) + kOffset) / kSteps);
+      const Vec2 p = (uv - Vec2(0.5f)) * h;
+      const int byGlass = cover(*glass->mesh, p), byShade = cover(*shade->mesh, p - shadeAt);
+      ++points;
+      if (byGlass + byShade != 1) ++wrong;
+      if (byShade == 0) continue;
+      ++shaded;
+      const int x = static_cast<int>(uv.x * static_cast<float>(picture.width));
+      const int y = static_cast<int>((1.0f - uv.y) * static_cast<float>(picture.height));  // rows run top first
+      const uint8_t* px = &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
+      EXPECT_TRUE(px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 255) << "the shade hides a part of the picture that shows at " << uv.x << "," << uv.y;
+    }
+  EXPECT_EQ(wrong, 0) << "points of the square covered by neither or both";
+  // The corners beyond the disc are a fifth of the square; the glass keeps the rest.
+  EXPECT_GT(shaded, points / 6);
+  EXPECT_LT(shaded, points / 3);
+  // The card's picture is where it was: each corner's uv follows from its place on the square.
+  const Mesh& g = *glass->mesh;
+  ASSERT_EQ(g.uvs.size(), g.positions.size());
+  for (size_t i = 0; i < g.positions.size(); ++i) {
+    EXPECT_NEAR(g.uvs[i].x, g.positions[i].x / h + 0.5f, 1e-4f);
+    EXPECT_NEAR(g.uvs[i].y, g.positions[i].y / h + 0.5f, 1e-4f);
+  }
 }
 
 TEST_F(HuntShootingTest, DraggingTurnsThePlayerSixtyDegreesAtMost) {

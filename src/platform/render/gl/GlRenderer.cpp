@@ -131,12 +131,16 @@ bool GlRenderer::Impl::build(std::string& error) {
   const std::vector<uint8_t> caustic = causticPixels(kCausticSize);
   causticCells.resize(caustic.size() / 4);
   for (size_t i = 0; i < causticCells.size(); ++i) causticCells[i] = caustic[i * 4];
-  // The smaller levels are made here on the processor, as every frame makes them: having the card
-  // make them would cost a software renderer a shader of its own, built while the player waits
-  // for the first frame.
-  causticTexture = gl::makeTexture(kCausticSize, kCausticSize, caustic.data(), true, false);
-  for (int level = 1, size = kCausticSize / 2; size >= 1; ++level, size /= 2)
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // One byte a texel (the light is grey): a quarter of the memory the sea floor's pixels read,
+  // and of what is sent to the card each frame.
+  glGenTextures(1, &causticTexture);
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int size = kCausticSize, level = 0; size >= 1; size /= 2, ++level)
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, level == 0 ? causticCells.data() : nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // One mip level per sample, not a blend of two: half the reads for a pattern this soft.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   updateCaustics(0);
@@ -181,35 +185,29 @@ void GlRenderer::Impl::updateCaustics(float time) {
     const int bottom = at(x0, y0 + 1) * (256 - d.fx) + at(x0 + 1, y0 + 1) * d.fx;
     return (top * (256 - d.fy) + bottom * d.fy) >> 16;
   };
-  // Level 0, then each smaller level the mean of four texels of the one above, all as RGBA.
+  // Level 0, then each smaller level the mean of four texels of the one above, one byte a texel.
   size_t total = 0;
-  for (int size = n; size >= 1; size /= 2) total += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+  for (int size = n; size >= 1; size /= 2) total += static_cast<size_t>(size) * static_cast<size_t>(size);
   causticLight.resize(total);
   uint8_t* level = causticLight.data();
   for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const auto v = static_cast<uint8_t>(std::min(sample(a, x, y, false), sample(b, x, y, true)));
-      uint8_t* px = &level[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4];
-      px[0] = px[1] = px[2] = v;
-      px[3] = 255;
-    }
+    for (int x = 0; x < n; ++x)
+      level[static_cast<size_t>(y) * n + static_cast<size_t>(x)] = static_cast<uint8_t>(std::min(sample(a, x, y, false), sample(b, x, y, true)));
   glBindTexture(GL_TEXTURE_2D, causticTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, level);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RED, GL_UNSIGNED_BYTE, level);
   int mip = 0;
   for (int size = n; size > 1; size /= 2) {
     const int half = size / 2;
-    uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+    uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size);
     for (int y = 0; y < half; ++y)
       for (int x = 0; x < half; ++x) {
-        const auto at = [&](int i, int j) { return static_cast<int>(level[(static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)) * 4]); };
-        const auto v = static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
-        uint8_t* px = &next[(static_cast<size_t>(y) * static_cast<size_t>(half) + static_cast<size_t>(x)) * 4];
-        px[0] = px[1] = px[2] = v;
-        px[3] = 255;
+        const auto at = [&](int i, int j) { return static_cast<int>(level[static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)]); };
+        next[static_cast<size_t>(y) * static_cast<size_t>(half) + static_cast<size_t>(x)] =
+            static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
       }
     level = next;
-    glTexSubImage2D(GL_TEXTURE_2D, ++mip, 0, 0, half, half, GL_RGBA, GL_UNSIGNED_BYTE, level);
+    glTexSubImage2D(GL_TEXTURE_2D, ++mip, 0, 0, half, half, GL_RED, GL_UNSIGNED_BYTE, level);
   }
 }
 
@@ -370,6 +368,7 @@ void GlRenderer::Impl::gather(World& world, Frame& frame) {
     Vec3 lo, hi;
     m->worldBounds(lo, hi);
     frame.bounds.emplace_back((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+    frame.boxes.emplace_back(lo, hi);
   }
   frame.particles = ParticleSystem::visible(world);
   frame.lines = LineRenderer::visible(world);
@@ -413,7 +412,7 @@ void GlRenderer::onRender(World& world) {
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
-  // A first camera that fills with its background paints every pixel its meshes leave: only the
+  // A first camera that fills with its background paints every pixel before its meshes: only the
   // depth needs clearing then.
   const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
   glClear(painted ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -517,6 +516,15 @@ void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& f
       stageDone(RenderStage::Clear);
     }
     depthClear = false;
+    // The frame's first camera paints its water over the whole picture before anything else,
+    // without the depth test; its meshes then cover it.
+    const bool paintedFirst = first == 0 && cameras[0]->clearFlags == CameraClear::SolidColor;
+    if (paintedFirst) {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      drawBackground(*cameras[0], frame);
+      stageDone(RenderStage::Backdrop);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -536,7 +544,7 @@ void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& f
       const glm::mat4 viewProjection = camera.viewProjectionMatrix();
       depthSlice(k, n);
       if (n > 1) gatherLights(frame, camera.transform().position());
-      if (camera.clearFlags == CameraClear::SolidColor) drawBackground(camera, frame);
+      if (camera.clearFlags == CameraClear::SolidColor && !(paintedFirst && k == 0)) drawBackground(camera, frame);
       stageDone(RenderStage::Backdrop);
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
@@ -658,6 +666,24 @@ float GlRenderer::Impl::swimPhase(const MeshRenderer& r, const Frame& frame) {
   return s.phase;
 }
 
+namespace {
+
+// Whether a box is a flat sheet (a tenth as thick as it is wide, or thinner) that stretches over
+// or under the eye: the eye is within its span both ways and off its face.
+bool enclosesView(const Vec3& lo, const Vec3& hi, const Vec3& eye) {
+  const Vec3 size = hi - lo;
+  int thin = 0;
+  for (int k = 1; k < 3; ++k)
+    if (size[k] < size[thin]) thin = k;
+  for (int k = 0; k < 3; ++k) {
+    if (k == thin) continue;
+    if (size[thin] * 10.0f > size[k] || eye[k] <= lo[k] || eye[k] >= hi[k]) return false;
+  }
+  return eye[thin] < lo[thin] || eye[thin] > hi[thin];
+}
+
+}  // namespace
+
 void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4& viewProjection, bool transparent) {
   const Frustum frustum(viewProjection);
   const Vec3 eye = camera.transform().position();
@@ -670,7 +696,12 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
       ++stats.meshesCulled;
       continue;
     }
-    order.emplace_back(glm::length(Vec3(frame.bounds[i]) - eye), i);
+    float distance = glm::length(Vec3(frame.bounds[i]) - eye);
+    // A floor or a ceiling spread out round the eye (the sea bed, the surface) lies behind
+    // whatever stands on it or below it: it goes after the other opaque meshes, so that the
+    // pixels they cover are not shaded for it first.
+    if (!transparent && enclosesView(frame.boxes[i].first, frame.boxes[i].second, eye)) distance += 1e6f;
+    order.emplace_back(distance, i);
   }
   if (order.empty()) return;
   // Opaque near to far (hidden pixels are skipped early); see-through far to near.
@@ -823,7 +854,7 @@ void GlRenderer::Impl::warmUp(World& world) {
 void GlRenderer::Impl::drawBackground(Camera& camera, const Frame& frame) {
   gl::Program& p = backgroundProgram;
   p.use();
-  setFogUniforms(p, frame, camera.transform().position());
+  glUniform3f(p.at("uFogColor"), frame.fog.r, frame.fog.g, frame.fog.b);
   glUniform1i(p.at("uGradient"), camera.useFogColor);
   const Color c = camera.backgroundColor;
   glUniform3f(p.at("uTopColor"), c.r, c.g, c.b);

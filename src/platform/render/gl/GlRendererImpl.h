@@ -33,6 +33,7 @@ struct GlRenderer::Impl {
   struct Frame {
     std::vector<MeshRenderer*> meshes;
     std::vector<Vec4> bounds;  // per mesh: world centre and radius
+    std::vector<std::pair<Vec3, Vec3>> boxes;  // per mesh: the world box's corners
     std::vector<ParticleSystem*> particles;
     std::vector<LineRenderer*> lines;
     std::vector<Light*> lights;

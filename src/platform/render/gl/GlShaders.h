@@ -273,20 +273,28 @@ out vec4 fragColor;
 void main() { fragColor = vec4(fogged(vColor.rgb, distance(vWorld, uCameraPosition)), vColor.a); }
 )";
 
-// The water behind everything: a full-screen quad at the far plane, drawn after the opaque
-// meshes so that only the pixels they left empty are shaded.
+// The water behind everything: a full-screen quad at the far plane. Its colour changes only from
+// the bottom of the screen to the top, so each corner carries it and the pixels only blend it.
+// The frame's first camera paints it over every pixel before its meshes, without the depth test
+// (a software renderer fills a picture so much faster than it tests every pixel's depth);
+// a later camera draws it after its opaque meshes, where they left the far plane empty.
 inline constexpr const char* kBackgroundVertex = R"(#version 330 core
+uniform vec3 uFogColor;
+uniform vec3 uTopColor;
+uniform bool uGradient;
+out vec3 vColor;
 void main() {
   vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
-  gl_Position = vec4(corners[gl_VertexID], 1.0, 1.0);
+  vec2 c = corners[gl_VertexID];
+  vColor = uGradient ? uFogColor * mix(0.72, 1.06, c.y * 0.5 + 0.5) : uTopColor;
+  gl_Position = vec4(c, 1.0, 1.0);
 }
 )";
 
-inline constexpr const char* kBackgroundFragment = "#version 330 core\n" DS_GLSL_FOG R"(
-uniform vec3 uTopColor;
-uniform bool uGradient;
+inline constexpr const char* kBackgroundFragment = R"(#version 330 core
+in vec3 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(uGradient ? waterColor() : uTopColor, 1.0); }
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // A picture drawn over the whole target: the scene drawn at a smaller size, or the kept frame
