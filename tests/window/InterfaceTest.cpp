@@ -130,7 +130,13 @@ TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
   bar.color = {1.0f, 0.5f, 0.1f, 0.6f};
   bar.cornerRadius = 8;
   Image& panel = control("panel", {0, 0}, {1, 1}).add<Image>();
-  // Over it: a label that reaches past its edge.
+  // Over it: a lighter rim round a smaller opaque panel of its own, as a video's frame and mask,
+  // and a label that reaches past its edge.
+  Image& rim = control("rim", {190, 110}, {180, 110}).add<Image>();
+  rim.color = {0.36f, 0.55f, 0.8f, 0.95f};
+  rim.cornerRadius = 20;
+  Image& inner = control("inner", {200, 120}, {160, 90}).add<Image>();
+  inner.cornerRadius = 10;
   Text& label = control("label", {150, 200}, {300, 50}).add<Text>();
   label.text = "OVER THE EDGE";
   label.fontSize = 30;
@@ -150,13 +156,14 @@ TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
     panel.type = c.whole ? Image::Type::Simple : Image::Type::Filled;
     panel.setFillAmount(c.whole ? 1.0f : 0.7f);
     panel.color = {0.05f, 0.17f, 0.3f, 1.0f};
+    inner.color = {0.01f, 0.03f, 0.08f, 1.0f};
     const Screenshot opaque = frame();
     const int64_t covered = renderer->stats().pixelsCovered;
-    panel.color.a = 0.998f;
+    panel.color.a = inner.color.a = 0.998f;
     const Screenshot translucent = frame();
     EXPECT_EQ(renderer->stats().pixelsCovered, 0);
     if (c.whole) EXPECT_GT(covered, static_cast<int64_t>((c.size.x - 2 * c.radius) * (c.size.y - 2 * c.radius) / 2));
-    else EXPECT_EQ(covered, 0);
+    else EXPECT_GT(covered, 0);  // the inner panel's
     ASSERT_EQ(opaque.rgb.size(), translucent.rgb.size());
     int worst = 0;
     size_t differ = 0;
@@ -166,8 +173,8 @@ TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
       differ += d > 1 ? 1 : 0;
     }
     EXPECT_LE(worst, 1) << "panel at " << c.at.x << "," << c.at.y << ": " << differ << " channels differ by more";
-    // The panel is there: its colour in its middle, the shade over the water past it.
-    const Rgb middle = pixelOf(opaque, static_cast<int>(c.at.x + c.size.x / 2), kHeight - static_cast<int>(c.at.y + c.size.y / 2));
+    // The panel is there, its colour clear of the inner one.
+    const Rgb middle = pixelOf(opaque, static_cast<int>(c.at.x + c.size.x / 2), kHeight - static_cast<int>(c.at.y + 12));
     EXPECT_NEAR(middle.r, 13, 2);
     EXPECT_NEAR(middle.b, 77, 2);
   }

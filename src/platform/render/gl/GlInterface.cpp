@@ -106,6 +106,8 @@ void GlRenderer::Impl::considerHole(const Rect& covered, size_t batch) {
   h.width = right - left;
   h.y = targetHeight - bottom;  // from the bottom of the window
   h.height = bottom - top;
+  if (h.empty()) return;
+  uiHoles.push_back(h);
   if (h.area() > uiHole.area()) uiHole = h;
 }
 
@@ -115,6 +117,7 @@ void GlRenderer::Impl::prepareInterface(World& world) {
   uiBatches.clear();
   uiBatchStart = 0;
   uiHole = Hole{};
+  uiHoles.clear();
 
   bool guiDrawn = false;
   const auto drawGui = [&] {
@@ -255,6 +258,17 @@ void GlRenderer::Impl::drawInterface() {
       glUniform2f(p.at("uScreen"), screenW, screenH);
       glUniform1i(p.at("uTexture"), 0);
     }
+    // Each batch leaves out the largest of the holes that batches after it paint.
+    std::vector<const Hole*> under(uiBatches.size(), nullptr);
+    const Hole* largest = nullptr;
+    size_t next = uiHoles.size();
+    for (size_t i = uiBatches.size(); i-- > 0;) {
+      while (next > 0 && uiHoles[next - 1].batch > i) {
+        --next;
+        if (!largest || uiHoles[next].area() > largest->area()) largest = &uiHoles[next];
+      }
+      under[i] = largest;
+    }
     int current = -1;
     for (size_t i = 0; i < uiBatches.size(); ++i) {
       const UiBatch& b = uiBatches[i];
@@ -271,7 +285,7 @@ void GlRenderer::Impl::drawInterface() {
       if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
       if (b.opaque) glDisable(GL_BLEND);
       const auto draw = [&] { glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)); };
-      if (i < uiHole.batch) drawAround(uiHole, draw);
+      if (under[i]) drawAround(*under[i], draw);
       else draw();
       if (b.opaque) glEnable(GL_BLEND);
     }

@@ -99,14 +99,16 @@ struct GlRenderer::Impl {
   void drawInterface();
   // The window pixels (origin bottom left, as glScissor takes them) that one opaque piece of the
   // interface paints over whole, and the batch that paints them: nothing drawn before that batch
-  // shows there, so the copy and the batches before it leave those pixels out.
+  // shows there, so the copy and the batches before it leave those pixels out (a batch leaves out
+  // one hole, the largest of those painted after it).
   struct Hole {
     int x = 0, y = 0, width = 0, height = 0;
     size_t batch = 0;
     bool empty() const { return width <= 0 || height <= 0; }
     int64_t area() const { return empty() ? 0 : static_cast<int64_t>(width) * height; }
   };
-  Hole uiHole;
+  Hole uiHole;                // the largest: the copy of the cameras' picture leaves it out
+  std::vector<Hole> uiHoles;  // every one, in drawing order
   // Calls `draw` once for each band of the window round `hole` (everything once when it is empty),
   // each clipped to its band: every pixel outside the hole is drawn exactly once.
   template <typename Draw>
