@@ -137,6 +137,11 @@ TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
   rim.cornerRadius = 20;
   Image& inner = control("inner", {200, 120}, {160, 90}).add<Image>();
   inner.cornerRadius = 10;
+  // On that one a picture of its own as a video's frame: opaque, so it hides the inner panel.
+  RawImage& picture = control("picture", {204, 124}, {152, 82}).add<RawImage>();
+  auto frameTexture = std::make_shared<Texture>(*quadrants());
+  frameTexture->opaque = true;
+  picture.texture = frameTexture;
   Text& label = control("label", {150, 200}, {300, 50}).add<Text>();
   label.text = "OVER THE EDGE";
   label.fontSize = 30;
@@ -157,9 +162,10 @@ TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
     panel.setFillAmount(c.whole ? 1.0f : 0.7f);
     panel.color = {0.05f, 0.17f, 0.3f, 1.0f};
     inner.color = {0.01f, 0.03f, 0.08f, 1.0f};
+    picture.color = {1, 1, 1, 1};
     const Screenshot opaque = frame();
     const int64_t covered = renderer->stats().pixelsCovered;
-    panel.color.a = inner.color.a = 0.998f;
+    panel.color.a = inner.color.a = picture.color.a = 0.998f;
     const Screenshot translucent = frame();
     EXPECT_EQ(renderer->stats().pixelsCovered, 0);
     if (c.whole) EXPECT_GT(covered, static_cast<int64_t>((c.size.x - 2 * c.radius) * (c.size.y - 2 * c.radius) / 2));

@@ -204,7 +204,10 @@ void GlRenderer::Impl::prepareInterface(World& world) {
           const Vec2 moved = at.place(Vec2(uiScratch[i], uiScratch[i + 1]));
           uiScratch[i] = moved.x, uiScratch[i + 1] = moved.y;
         }
-      endBatch(tex);
+      // An opaque picture in full colour (a video's frame) hides what is under it too.
+      const bool opaque = tex && raw->texture->opaque && at.radians == 0 && color.a >= 1.0f;
+      endBatch(tex, Vec2(0.0f), 0, opaque);
+      if (opaque) considerHole(r, uiBatches.size() - 1);
     } else if (auto* label = dynamic_cast<Text*>(e.graphic)) {
       const bool bold = label->fontStyle == FontStyle::Bold || label->fontStyle == FontStyle::BoldItalic;
       const bool italic = label->fontStyle == FontStyle::Italic || label->fontStyle == FontStyle::BoldItalic;
