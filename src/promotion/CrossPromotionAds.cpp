@@ -114,18 +114,27 @@ void CrossPromotionAds::ShowGamesIfFilesExistAtPath() {
   if (bundle || bundleCached()) ShowCrossPromoGames();
 }
 
-Routine CrossPromotionAds::GetJSONFile() {
+HttpRequestRef CrossPromotionAds::ask(const std::string& url, RequestKind kind) {
   Net* net = world().system<Net>();
+  return net ? net->get(url, kind) : nullptr;
+}
+
+bool CrossPromotionAds::arrived(const HttpRequest& request) {
+  if (request.result().ok()) return true;
+  world().log().debug(request.result().error);
+  return false;
+}
+
+Routine CrossPromotionAds::GetJSONFile() {
   DiskJobs* disk = world().system<DiskJobs>();
-  if (!net || !disk) co_return;
-  const HttpRequestRef request = net->get(androidJSONUrl, RequestKind::Catalogue);
+  const HttpRequestRef request = disk ? ask(androidJSONUrl, RequestKind::Catalogue) : nullptr;
+  if (!request) co_return;
   co_await whenDone(request);
-  const HttpResult& result = request->result();
-  if (!result.ok()) {
-    world().log().debug(result.error);
+  if (!arrived(*request)) {
     ShowGamesIfFilesExistAtPath();
     co_return;
   }
+  const HttpResult& result = request->result();
   std::string error;
   const std::optional<PromotionCatalogue> catalogue = parsePromotionCatalogue(result.text(), error);
   // A catalogue we cannot read the version of replaces nothing: the cache stays as it was.
@@ -151,16 +160,14 @@ Routine CrossPromotionAds::GetJSONFile() {
 }
 
 Routine CrossPromotionAds::GetAssetBundle(int version) {
-  Net* net = world().system<Net>();
-  if (!net) co_return;
-  const HttpRequestRef request = net->get(bundleURL, RequestKind::Bundle);
+  const HttpRequestRef request = ask(bundleURL, RequestKind::Bundle);
+  if (!request) co_return;
   co_await whenDone(request);
-  const HttpResult& result = request->result();
-  if (!result.ok()) {
-    world().log().debug(result.error);
+  if (!arrived(*request)) {
     ShowGamesIfFilesExistAtPath();
     co_return;
   }
+  const HttpResult& result = request->result();
   if (bundle) co_return;  // the one in memory serves the rest of the run
   std::string error;
   std::shared_ptr<const IconBundle> loaded = IconBundle::fromBytes(result.body, error);
@@ -175,16 +182,12 @@ Routine CrossPromotionAds::GetAssetBundle(int version) {
 }
 
 Routine CrossPromotionAds::SaveAssetBundle(int version) {
-  Net* net = world().system<Net>();
   DiskJobs* disk = world().system<DiskJobs>();
-  if (!net || !disk) co_return;
-  const HttpRequestRef request = net->get(bundleURL, RequestKind::Bundle);
+  const HttpRequestRef request = disk ? ask(bundleURL, RequestKind::Bundle) : nullptr;
+  if (!request) co_return;
   co_await whenDone(request);
+  if (!arrived(*request)) co_return;
   const HttpResult& result = request->result();
-  if (!result.ok()) {
-    world().log().debug(result.error);
-    co_return;
-  }
   // Only a bundle we can read goes into the cache; otherwise the next start tries again.
   std::string error;
   if (!IconBundle::fromBytes(result.body, error)) {

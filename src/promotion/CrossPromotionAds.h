@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Template.h"
+#include "platform/net/Net.h"
 #include "promotion/PromotionCatalogue.h"
 
 namespace ds {
@@ -61,6 +62,10 @@ class CrossPromotionAds : public Component {
   void visit(FieldVisitor& v) override;
 
  private:
+  // The three downloads open alike: asked for (nothing without a network), then waited for;
+  // a request that failed says why in the debug log.
+  HttpRequestRef ask(const std::string& url, RequestKind kind);
+  bool arrived(const HttpRequest& request);
   void ShowGamesIfFilesExistAtPath();
   void DestroyAll();
   Routine SaveAssetBundle(int version);

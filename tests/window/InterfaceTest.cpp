@@ -4,6 +4,8 @@
 // frames that can be read back only when they are kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "WindowFixture.h"
@@ -113,6 +115,75 @@ TEST_P(InterfaceTest, TheInterfaceIsDrawnSharpOverTheSceneAtAnyScaleOfThe3DView)
   // And the scene under it all is where the camera sees it.
   const Rgb box = pixelAt(shot, {-4, 0, 20});
   EXPECT_GT(box.r, box.g + 60);
+}
+
+// An opaque panel hides what is under it, so the scene's copy and the pieces drawn before it leave
+// its pixels out: the picture is the one a panel of a hair less than full colour gives, whose
+// pixels are all drawn, the same to a unit everywhere, at its rim and round it too.
+TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
+  renderer->options().sceneScale = GetParam();
+  world.clock().setTimeScale(0);  // the caustics hold still between the two pictures
+  // Under it: a half-dark shade over the whole screen and a translucent bar half under its edge.
+  Image& shade = control("shade", {0, 0}, {kWidth, kHeight}).add<Image>();
+  shade.color = {0, 0, 0, 0.45f};
+  Image& bar = control("bar", {20, 150}, {200, 40}).add<Image>();
+  bar.color = {1.0f, 0.5f, 0.1f, 0.6f};
+  bar.cornerRadius = 8;
+  Image& panel = control("panel", {0, 0}, {1, 1}).add<Image>();
+  // Over it: a lighter rim round a smaller opaque panel of its own, as a video's frame and mask,
+  // and a label that reaches past its edge.
+  Image& rim = control("rim", {190, 110}, {180, 110}).add<Image>();
+  rim.color = {0.36f, 0.55f, 0.8f, 0.95f};
+  rim.cornerRadius = 20;
+  Image& inner = control("inner", {200, 120}, {160, 90}).add<Image>();
+  inner.cornerRadius = 10;
+  // On that one a picture of its own as a video's frame: opaque, so it hides the inner panel.
+  RawImage& picture = control("picture", {204, 124}, {152, 82}).add<RawImage>();
+  auto frameTexture = std::make_shared<Texture>(*quadrants());
+  frameTexture->opaque = true;
+  picture.texture = frameTexture;
+  Text& label = control("label", {150, 200}, {300, 50}).add<Text>();
+  label.text = "OVER THE EDGE";
+  label.fontSize = 30;
+  const struct {
+    Vec2 at, size;
+    float radius;
+    bool whole;
+  } cases[] = {
+      {{120, 60}, {400, 240}, 18, true},    // a rounded card in the middle
+      {{150, 90}, {300, 180}, 0, true},     // square corners
+      {{-100, 200}, {300, 300}, 24, true},  // past the screen's top left corner
+      {{120, 60}, {400, 240}, 18, false},   // filled part way: a shape that is no panel
+  };
+  for (const auto& c : cases) {
+    panel.object().get<RectTransform>()->pin({0, 0}, c.at, c.size);
+    panel.cornerRadius = c.radius;
+    panel.type = c.whole ? Image::Type::Simple : Image::Type::Filled;
+    panel.setFillAmount(c.whole ? 1.0f : 0.7f);
+    panel.color = {0.05f, 0.17f, 0.3f, 1.0f};
+    inner.color = {0.01f, 0.03f, 0.08f, 1.0f};
+    picture.color = {1, 1, 1, 1};
+    const Screenshot opaque = frame();
+    const int64_t covered = renderer->stats().pixelsCovered;
+    panel.color.a = inner.color.a = picture.color.a = 0.998f;
+    const Screenshot translucent = frame();
+    EXPECT_EQ(renderer->stats().pixelsCovered, 0);
+    if (c.whole) EXPECT_GT(covered, static_cast<int64_t>((c.size.x - 2 * c.radius) * (c.size.y - 2 * c.radius) / 2));
+    else EXPECT_GT(covered, 0);  // the inner panel's
+    ASSERT_EQ(opaque.rgb.size(), translucent.rgb.size());
+    int worst = 0;
+    size_t differ = 0;
+    for (size_t i = 0; i < opaque.rgb.size(); ++i) {
+      const int d = std::abs(static_cast<int>(opaque.rgb[i]) - static_cast<int>(translucent.rgb[i]));
+      worst = std::max(worst, d);
+      differ += d > 1 ? 1 : 0;
+    }
+    EXPECT_LE(worst, 1) << "panel at " << c.at.x << "," << c.at.y << ": " << differ << " channels differ by more";
+    // The panel is there, its colour clear of the inner one.
+    const Rgb middle = pixelOf(opaque, static_cast<int>(c.at.x + c.size.x / 2), kHeight - static_cast<int>(c.at.y + 12));
+    EXPECT_NEAR(middle.r, 13, 2);
+    EXPECT_NEAR(middle.b, 77, 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneScales, InterfaceTest, ::testing::Values(1.0f, 0.5f));

@@ -54,6 +54,7 @@ Opened open() {
   DS_VIDEO_FIND(av_guess_frame_rate);
   DS_VIDEO_FIND(av_malloc);
   DS_VIDEO_FIND(av_packet_alloc);
+  DS_VIDEO_FIND(av_pix_fmt_desc_get);
   DS_VIDEO_FIND(av_packet_free);
   DS_VIDEO_FIND(av_packet_unref);
   DS_VIDEO_FIND(av_read_frame);

@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -25,6 +26,7 @@ struct Libraries {
   decltype(&::av_guess_frame_rate) av_guess_frame_rate;
   decltype(&::av_malloc) av_malloc;
   decltype(&::av_packet_alloc) av_packet_alloc;
+  decltype(&::av_pix_fmt_desc_get) av_pix_fmt_desc_get;
   decltype(&::av_packet_free) av_packet_free;
   decltype(&::av_packet_unref) av_packet_unref;
   decltype(&::av_read_frame) av_read_frame;

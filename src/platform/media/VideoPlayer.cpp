@@ -87,6 +87,8 @@ struct VideoPlayer::Decoder {
   std::vector<std::vector<uint8_t>> spare;  // buffers back from the texture, reused
   bool opened = false;
   bool ended = false;
+  bool opaque = false;  // the pictures have no alpha of their own
+
   std::string error;
   std::thread thread;
 
@@ -217,6 +219,12 @@ struct VideoPlayer::Decoder {
         placement(f->width, f->height, dstX, dstY, dstW, dstH);
         scale = av.sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), dstW, dstH,
                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        // A picture without an alpha channel comes out with alpha 255 everywhere, as the bars do.
+        const AVPixFmtDescriptor* described = av.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+        {
+          std::lock_guard lock(mutex);
+          opaque = described && !(described->flags & AV_PIX_FMT_FLAG_ALPHA);
+        }
         if (!scale) {
           fail("cannot convert the video's pictures");
           return false;
@@ -395,6 +403,7 @@ void VideoPlayer::advance(double seconds) {
   } else if (!texture_->rgba.empty()) {
     d.spare.push_back(std::move(texture_->rgba));
   }
+  texture_->opaque = d.opaque;
   lock.unlock();
   d.roomFreed.notify_one();
   texture_->setPixels(w, h, std::move(pixels));

@@ -27,6 +27,8 @@ struct Texture {
   // frames so, and each one goes to the card without being turned over on the game thread.
   bool bottomRowFirst = false;
   uint64_t revision = 0;      // bumped by whoever rewrites `rgba` (a video player, frame by frame)
+  // Every pixel's alpha is 255 (a video's frames): shown in full colour, it hides what is under it.
+  bool opaque = false;
   // Set by the renderer: its own name for this texture (0 until first drawn). Nothing else
   // reads or writes it, which is why it may change on a texture that others see as const.
   mutable uint64_t rendererId = 0;

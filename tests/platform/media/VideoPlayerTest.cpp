@@ -69,6 +69,11 @@ TEST_F(VideoTest, BuiltInClipPreparesPlaysAndLoops) {
   const auto at = [&](int x, int y) { return &px[(static_cast<size_t>(359 - y) * 640 + static_cast<size_t>(x)) * 4]; };
   EXPECT_GT(at(320, 180)[2], at(320, 180)[0]);
   EXPECT_EQ(at(320, 180)[3], 255);
+  // Its pictures have no alpha of their own: every pixel is opaque, and the picture says so.
+  EXPECT_TRUE(p.texture()->opaque);
+  size_t clear = 0;
+  for (size_t i = 3; i < px.size(); i += 4) clear += px[i] != 255 ? 1 : 0;
+  EXPECT_EQ(clear, 0u);
   const auto brightness = [&](int y) { return at(320, y)[0] + at(320, y)[1] + at(320, y)[2]; };
   EXPECT_GT(brightness(5), brightness(354)) << "the surface shows at the top of the picture";
   EXPECT_TRUE(p.getDirectAudioMute(0));

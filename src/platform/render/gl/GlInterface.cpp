@@ -58,19 +58,19 @@ void GlRenderer::Impl::quad(float x, float y, float w, float h, Vec2 uv0, Vec2 u
   const Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
   // uv v runs up from the bottom of the picture, while y runs down the screen.
   const Vec2 uvs[4] = {{uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}, {uv0.x, uv0.y}};
-  for (int k : {0, 1, 2, 0, 2, 3}) uiVertex(scratch, corners[k], uvs[k], color, corners[k] - Vec2(x, y) - half);
+  for (int k : {0, 1, 2, 0, 2, 3}) uiVertex(uiScratch, corners[k], uvs[k], color, corners[k] - Vec2(x, y) - half);
 }
 
-void GlRenderer::Impl::endBatch(GLuint texture, Vec2 halfSize, float radius) {
-  const size_t end = scratch.size() / 10;
+void GlRenderer::Impl::endBatch(GLuint texture, Vec2 halfSize, float radius, bool opaque) {
+  const size_t end = uiScratch.size() / 10;
   if (end == uiBatchStart) return;
-  const UiBatch batch{uiBatchStart, end - uiBatchStart, texture, halfSize, radius};
+  const UiBatch batch{uiBatchStart, end - uiBatchStart, texture, halfSize, radius, opaque};
   uiBatchStart = end;
   stats.uiQuads += static_cast<int>(batch.count / 6);
   // Plain and square pieces in a row with the same texture draw together (a text and its shadow).
-  if (!uiBatches.empty()) {
+  if (!uiBatches.empty() && !opaque) {
     UiBatch& last = uiBatches.back();
-    if (last.texture == texture && last.radius == 0 && radius == 0 &&
+    if (last.texture == texture && last.radius == 0 && radius == 0 && !last.opaque &&
         last.first + last.count == batch.first) {
       last.count += batch.count;
       return;
@@ -79,18 +79,45 @@ void GlRenderer::Impl::endBatch(GLuint texture, Vec2 halfSize, float radius) {
   uiBatches.push_back(batch);
 }
 
-void GlRenderer::Impl::drawInterface(World& world) {
+// Whether a shown polygon is the whole unit square, corner after corner.
+static bool wholeSquare(const std::vector<Vec2>& shown) {
+  if (shown.size() != 4) return false;
+  unsigned corners = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const Vec2 a = shown[i], b = shown[(i + 1) % 4];
+    if ((a.x != 0.0f && a.x != 1.0f) || (a.y != 0.0f && a.y != 1.0f)) return false;
+    if ((a.x != b.x) == (a.y != b.y)) return false;  // the next corner is along one side
+    corners |= 1u << (static_cast<int>(a.x) + 2 * static_cast<int>(a.y));
+  }
+  return corners == 15u;
+}
+
+// A piece is blended over what is below it (its colour by its alpha, the alpha added), so one
+// whose alpha is 1 hides what is below it and one whose alpha is 0 changes nothing.
+void GlRenderer::Impl::considerHole(const Rect& covered, size_t batch) {
+  // The whole pixels inside the covered area, a pixel clear of its edges.
+  const int left = static_cast<int>(std::ceil(covered.x + 1.0f));
+  const int right = static_cast<int>(std::floor(covered.x + covered.width - 1.0f));
+  const int top = static_cast<int>(std::ceil(covered.y + 1.0f));
+  const int bottom = static_cast<int>(std::floor(covered.y + covered.height - 1.0f));
+  Hole h;
+  h.batch = batch;
+  h.x = left;
+  h.width = right - left;
+  h.y = targetHeight - bottom;  // from the bottom of the window
+  h.height = bottom - top;
+  if (h.empty()) return;
+  uiHoles.push_back(h);
+  if (h.area() > uiHole.area()) uiHole = h;
+}
+
+void GlRenderer::Impl::prepareInterface(World& world) {
   const auto screenW = static_cast<float>(targetWidth), screenH = static_cast<float>(targetHeight);
-  glViewport(0, 0, targetWidth, targetHeight);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(uiVao);
-  scratch.clear();
+  uiScratch.clear();
   uiBatches.clear();
   uiBatchStart = 0;
+  uiHole = Hole{};
+  uiHoles.clear();
 
   bool guiDrawn = false;
   const auto drawGui = [&] {
@@ -98,7 +125,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return;
     for (const GuiCommand& cmd : ui->gui().commands()) {
-      if (cmd.kind != GuiCommand::Kind::Texture || !cmd.rect.finite()) continue;
+      if (cmd.kind != GuiCommand::Kind::Texture || !cmd.rect.finite() || !(cmd.tint.a > 0)) continue;
       const GLuint tex = textures.get(cmd.texture);
       if (!tex) continue;
       quad(cmd.rect.x, cmd.rect.y, cmd.rect.width, cmd.rect.height, Vec2(0.0f), Vec2(1.0f), cmd.tint);
@@ -112,6 +139,7 @@ void GlRenderer::Impl::drawInterface(World& world) {
     const Rect& r = at.rect;
     const float pixelsPerUnit = e.canvas ? e.canvas->scaleFor(Vec2(screenW, screenH)) : 1.0f;
     const Color color = e.color;
+    if (!(color.a > 0)) continue;  // clear: it changes no pixel
     if (auto* image = dynamic_cast<Image*>(e.graphic)) {
       GLuint tex = 0;
       Vec2 uv0(0.0f), uv1(1.0f);
@@ -131,25 +159,55 @@ void GlRenderer::Impl::drawInterface(World& world) {
       const Vec2 half(box.width * 0.5f, box.height * 0.5f);
       const auto vertexAt = [&](Vec2 u) {
         const Vec2 screen(box.x + u.x * box.width, box.y + (1.0f - u.y) * box.height);
-        uiVertex(scratch, at.place(screen), uv0 + u * (uv1 - uv0), color, screen - Vec2(box.x, box.y) - half);
+        uiVertex(uiScratch, at.place(screen), uv0 + u * (uv1 - uv0), color, screen - Vec2(box.x, box.y) - half);
       };
+      const float radius = tex ? 0.0f : std::clamp(image->cornerRadius * pixelsPerUnit, 0.0f, std::min(half.x, half.y));
+      const bool flat = !tex && at.radians == 0 && wholeSquare(shown);
+      if (flat && radius >= 0.5f && box.width > 0 && box.height > 0) {
+        // A rounded panel: its middle is the flat colour, only its rim needs the corners' maths.
+        // The pieces share their edges, so every pixel is still drawn once, as it was.
+        const auto piece = [&](float x0, float y0, float x1, float y1) {
+          if (!(x1 > x0 && y1 > y0)) return;
+          const auto toU = [&](float x, float y) { return Vec2((x - box.x) / box.width, 1.0f - (y - box.y) / box.height); };
+          const Vec2 u[4] = {toU(x0, y0), toU(x1, y0), toU(x1, y1), toU(x0, y1)};
+          for (int k : {0, 1, 2, 0, 2, 3}) vertexAt(u[k]);
+        };
+        const float x1 = box.x + box.width, y1 = box.y + box.height;
+        const Rect middle{box.x + radius, box.y + radius, box.width - 2 * radius, box.height - 2 * radius};
+        piece(middle.x, middle.y, middle.x + middle.width, middle.y + middle.height);
+        const bool opaque = color.a >= 1.0f;
+        endBatch(0, Vec2(0.0f), 0, opaque);
+        if (opaque) considerHole(middle, uiBatches.size() - 1);
+        piece(box.x, box.y, x1, middle.y);
+        piece(box.x, middle.y + middle.height, x1, y1);
+        piece(box.x, middle.y, middle.x, middle.y + middle.height);
+        piece(middle.x + middle.width, middle.y, x1, middle.y + middle.height);
+        endBatch(0, half, radius);
+        continue;
+      }
       for (size_t i = 1; i + 1 < shown.size(); ++i) {
         vertexAt(shown[0]);
         vertexAt(shown[i]);
         vertexAt(shown[i + 1]);
       }
-      const float radius = tex ? 0.0f : std::clamp(image->cornerRadius * pixelsPerUnit, 0.0f, std::min(half.x, half.y));
-      endBatch(tex, half, radius);
+      // A flat, square-cornered, unturned, whole panel of an opaque colour hides everything
+      // drawn before it.
+      const bool opaque = flat && radius == 0 && color.a >= 1.0f;
+      endBatch(tex, half, radius, opaque);
+      if (opaque) considerHole(box, uiBatches.size() - 1);
     } else if (auto* raw = dynamic_cast<RawImage*>(e.graphic)) {
       const GLuint tex = textures.get(raw->texture);
       const Rect& u = raw->uvRect;
       quad(r.x, r.y, r.width, r.height, Vec2(u.x, u.y), Vec2(u.x + u.width, u.y + u.height), color);
       if (at.radians != 0)
-        for (size_t i = uiBatchStart * 10; i < scratch.size(); i += 10) {
-          const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
-          scratch[i] = moved.x, scratch[i + 1] = moved.y;
+        for (size_t i = uiBatchStart * 10; i < uiScratch.size(); i += 10) {
+          const Vec2 moved = at.place(Vec2(uiScratch[i], uiScratch[i + 1]));
+          uiScratch[i] = moved.x, uiScratch[i + 1] = moved.y;
         }
-      endBatch(tex);
+      // An opaque picture in full colour (a video's frame) hides what is under it too.
+      const bool opaque = tex && raw->texture->opaque && at.radians == 0 && color.a >= 1.0f;
+      endBatch(tex, Vec2(0.0f), 0, opaque);
+      if (opaque) considerHole(r, uiBatches.size() - 1);
     } else if (auto* label = dynamic_cast<Text*>(e.graphic)) {
       const bool bold = label->fontStyle == FontStyle::Bold || label->fontStyle == FontStyle::BoldItalic;
       const bool italic = label->fontStyle == FontStyle::Italic || label->fontStyle == FontStyle::BoldItalic;
@@ -163,9 +221,9 @@ void GlRenderer::Impl::drawInterface(World& world) {
       const auto emit = [&](float dx, float dy, Color c) {
         quad(x + dx, y + dy, w, h, Vec2(0.0f), Vec2(1.0f), c);
         if (at.radians != 0)
-          for (size_t i = uiBatchStart * 10; i < scratch.size(); i += 10) {
-            const Vec2 moved = at.place(Vec2(scratch[i], scratch[i + 1]));
-            scratch[i] = moved.x, scratch[i + 1] = moved.y;
+          for (size_t i = uiBatchStart * 10; i < uiScratch.size(); i += 10) {
+            const Vec2 moved = at.place(Vec2(uiScratch[i], uiScratch[i + 1]));
+            uiScratch[i] = moved.x, uiScratch[i + 1] = moved.y;
           }
         endBatch(block->texture);
       };
@@ -181,17 +239,42 @@ void GlRenderer::Impl::drawInterface(World& world) {
   }
 
   if (!guiDrawn) drawGui();
-  // Everything goes to the card at once, then each batch draws its share.
+  stats.pixelsCovered = uiHole.area();
+}
+
+void GlRenderer::Impl::drawInterface() {
+  const auto screenW = static_cast<float>(targetWidth), screenH = static_cast<float>(targetHeight);
+  glViewport(0, 0, targetWidth, targetHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  // Everything goes to the card at once, then each batch draws its share; those under the hole
+  // (considerHole) draw only round it.
   if (!uiBatches.empty()) {
-    upload(scratch);
+    upload(uiScratch);
     uiLayout(0);
     for (gl::Program& p : uiPrograms) {
       p.use();
       glUniform2f(p.at("uScreen"), screenW, screenH);
       glUniform1i(p.at("uTexture"), 0);
     }
+    // Each batch leaves out the largest of the holes that batches after it paint.
+    std::vector<const Hole*> under(uiBatches.size(), nullptr);
+    const Hole* largest = nullptr;
+    size_t next = uiHoles.size();
+    for (size_t i = uiBatches.size(); i-- > 0;) {
+      while (next > 0 && uiHoles[next - 1].batch > i) {
+        --next;
+        if (!largest || uiHoles[next].area() > largest->area()) largest = &uiHoles[next];
+      }
+      under[i] = largest;
+    }
     int current = -1;
-    for (const UiBatch& b : uiBatches) {
+    for (size_t i = 0; i < uiBatches.size(); ++i) {
+      const UiBatch& b = uiBatches[i];
       const int variant = b.texture ? 2 : (b.radius > 0 ? 1 : 0);
       gl::Program& p = uiPrograms[variant];
       if (variant != current) {
@@ -203,7 +286,11 @@ void GlRenderer::Impl::drawInterface(World& world) {
         glUniform1f(p.at("uRadius"), b.radius);
       }
       if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+      if (b.opaque) glDisable(GL_BLEND);
+      const auto draw = [&] { glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)); };
+      if (under[i]) drawAround(*under[i], draw);
+      else draw();
+      if (b.opaque) glEnable(GL_BLEND);
     }
   }
   glBindVertexArray(0);

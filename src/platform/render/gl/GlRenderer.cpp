@@ -436,15 +436,17 @@ void GlRenderer::onRender(World& world) {
       d.updateCaustics(frame.time);
     d.drawCameras(cameras, frame);
     d.warmUp(world);
+    d.prepareInterface(world);
     if (separate) {
       glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
       glViewport(0, 0, w, h);
       // A software renderer blends texels slowly (it would cost more than the pixels saved):
-      // there the smaller picture is stretched by repeating its pixels.
-      d.copy(d.scene, smaller && !d.software);
+      // there the smaller picture is stretched by repeating its pixels. What an opaque panel of
+      // the interface covers is left out.
+      d.drawAround(d.uiHole, [&] { d.copy(d.scene, smaller && !d.software); });
       d.stageDone(RenderStage::Copy);
     }
-    d.drawInterface(world);
+    d.drawInterface();
     d.stageDone(RenderStage::Interface);
     if (d.frameNumber % 60 == 0) {
       d.meshes.sweep();

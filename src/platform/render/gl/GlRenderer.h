@@ -122,6 +122,8 @@ class GlRenderer final : public WorldSystem {
     int lines = 0;
     int uiQuads = 0;
     int textsDrawn = 0;
+    // Window pixels an opaque panel of the interface covers, left out of everything drawn under it.
+    int64_t pixelsCovered = 0;
     double milliseconds = 0;  // spent in the rendering stage on the CPU, showing included
     // With RendererOptions::profile: the time each stage took, drawing finished, and each mesh
     // variant's share of the mesh stages (by its features, see meshVariantName).

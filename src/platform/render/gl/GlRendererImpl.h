@@ -2,6 +2,7 @@
 // (GlInterface.cpp).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/render/gl/GlResources.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlText.h"
+#include "platform/ui/Rect.h"
 
 namespace ds {
 
@@ -99,19 +101,45 @@ struct GlRenderer::Impl {
   void warmUp(World& world);
   void preparePass(gl::Program& p, const Frame& frame, const glm::mat4& viewProjection, const Vec3& eye);
   float swimPhase(const MeshRenderer& r, const Frame& frame);
-  // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp).
-  void drawInterface(World& world);
+  // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp). Its
+  // pieces are laid out before the cameras' picture is copied to the window, so that the copy
+  // can leave out what an opaque panel will cover, and drawn after it.
+  void prepareInterface(World& world);
+  void drawInterface();
+  // The window pixels (origin bottom left, as glScissor takes them) that one opaque piece of the
+  // interface paints over whole, and the batch that paints them: nothing drawn before that batch
+  // shows there, so the copy and the batches before it leave those pixels out (a batch leaves out
+  // one hole, the largest of those painted after it).
+  struct Hole {
+    int x = 0, y = 0, width = 0, height = 0;
+    size_t batch = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    int64_t area() const { return empty() ? 0 : static_cast<int64_t>(width) * height; }
+  };
+  Hole uiHole;                // the largest: the copy of the cameras' picture leaves it out
+  std::vector<Hole> uiHoles;  // every one, in drawing order
+  // Calls `draw` once for each band of the window round `hole` (everything once when it is empty),
+  // each clipped to its band: every pixel outside the hole is drawn exactly once.
+  template <typename Draw>
+  void drawAround(const Hole& hole, Draw&& draw);
+  // `batch` paints every pixel of `covered` (window pixels from the top left) in an opaque
+  // colour: if those pixels are more than the hole found so far, they become the hole.
+  void considerHole(const Rect& covered, size_t batch);
   void quad(float x, float y, float w, float h, Vec2 uv0, Vec2 uv1, Color color);  // pixels, top left
   // Ends the interface's current batch of vertices: drawn with this texture and these settings.
-  void endBatch(GLuint texture, Vec2 halfSize = Vec2(0.0f), float radius = 0);
+  // An opaque batch is flat and fully opaque: blending it would leave its own colour, so it is
+  // drawn without, and on its own.
+  void endBatch(GLuint texture, Vec2 halfSize = Vec2(0.0f), float radius = 0, bool opaque = false);
   struct UiBatch {
     size_t first = 0;  // vertices
     size_t count = 0;
     GLuint texture = 0;
     Vec2 halfSize{0.0f};
     float radius = 0;
+    bool opaque = false;
   };
   std::vector<UiBatch> uiBatches;
+  std::vector<float> uiScratch;  // the interface's vertices, laid out before the picture is copied
   size_t uiBatchStart = 0;  // the first vertex of the batch being built
 
   Log& log;
@@ -165,5 +193,25 @@ struct GlRenderer::Impl {
   // The same for one mesh's draw, charged to its variant (within the stage that draws it).
   void variantDone(unsigned features);
 };
+
+template <typename Draw>
+void GlRenderer::Impl::drawAround(const Hole& hole, Draw&& draw) {
+  if (hole.empty()) {
+    draw();
+    return;
+  }
+  const int w = targetWidth, h = targetHeight;
+  const int x0 = std::clamp(hole.x, 0, w), x1 = std::clamp(hole.x + hole.width, 0, w);
+  const int y0 = std::clamp(hole.y, 0, h), y1 = std::clamp(hole.y + hole.height, 0, h);
+  // Below and above the hole across the whole width, then left and right of it beside it.
+  const int bands[4][4] = {{0, 0, w, y0}, {0, y1, w, h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, w - x1, y1 - y0}};
+  glEnable(GL_SCISSOR_TEST);
+  for (const auto& b : bands) {
+    if (b[2] <= 0 || b[3] <= 0) continue;
+    glScissor(b[0], b[1], b[2], b[3]);
+    draw();
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
 
 }  // namespace ds
