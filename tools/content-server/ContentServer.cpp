@@ -258,8 +258,8 @@ void addRoutes(httplib::Server& server, const Settings& s, const std::string& ba
     std::lock_guard lock(events.mutex);
     res.set_content(nlohmann::json(events.lines).dump(), "application/json");
   });
-  // The connectivity probe's page: a short answer, as a well-known page's first bytes would be.
-  // The fault switches apply to it like to any file (--fault 404 --fault-path /probe).
+  // The connectivity probe's page (see ContentTree.h). The fault switches apply to it like to any
+  // file (--fault 404 --fault-path /probe).
   server.Get("/probe", [&s](const httplib::Request& req, httplib::Response& res) {
     const bool faulty = !s.fault.empty() && req.path.rfind(s.faultPath, 0) == 0;
     if (faulty && (s.fault == "404" || s.fault == "500" || s.fault == "299")) {
@@ -276,7 +276,9 @@ void addRoutes(httplib::Server& server, const Settings& s, const std::string& ba
       res.set_redirect("http://127.0.0.1:1/probe", 302);
       return;
     }
-    res.set_content("<html>deepscope</html>\n", "text/html");
+    // The tree's own page; a tree written before it had one gets the same text.
+    const std::optional<fs::path> page = fileFor(s, ds::content::kProbePath);
+    res.set_content(page ? readAll(*page) : std::string(ds::content::kProbePage), "text/html");
   });
   server.Get("/events", [&events](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(events.mutex);
