@@ -414,10 +414,13 @@ class Loop {
       if (last) {
         // The kill lands while this command may be running: what it writes may or may not stay.
         for (const auto& [key, value] : s.writes) model_.allow(key, value);
-        // Once the menu was built, a quarter of the kills aim at a cache write: the catalogue is
+        // Once the menu was built, half of the kills there aim at a cache write: the catalogue is
         // fetched again, the frames go one by one until its file job is under way, and the kill
-        // comes at once or a few hundred microseconds later.
-        if (serving_ && menuBuilt && s.line != R"({"cmd":"quit"})" && chance(0.25)) {
+        // comes at once or a few hundred microseconds later. Those frames are stepped in the menu
+        // with no pause on its way, where only the downloads write keys (a round's frames write
+        // others, and a pause would make them durable, unseen).
+        const bool aimable = s.line.find(R"("cmd":"load")") == std::string::npos && s.line != R"({"cmd":"quit"})";
+        if (serving_ && menuBuilt && scene_ == 0 && !pausePending_ && aimable && chance(0.5)) {
           g.answer();
           g.send(R"({"cmd":"call","component":"CrossPromotionAds","method":"GetJSONFile"})");
           for (int f = 0; f < 240; ++f) {
@@ -537,7 +540,7 @@ int main(int argc, char** argv) {
   }
   const Figures& f = loop.figures();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cout << "kill-loop: seed " << seed << ", " << kills << " kills (" << f.aimedKills << " aimed at a cache write), "
+  std::cout << "kill-loop: seed " << seed << ", " << f.kills << " kills (" << f.aimedKills << " aimed at a cache write), "
             << f.commands << " commands, " << f.flushes
             << " flushes acknowledged, " << f.quits << " quits; stores checked " << f.stores << ", values checked " << f.valuesChecked
             << ", values lost " << f.valuesLost << ", store complaints " << f.storeComplaints << ", cache files "
