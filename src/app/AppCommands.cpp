@@ -3,6 +3,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "frontend/GameOptions.h"
+#include "platform/media/DiskJobs.h"
 #include "scenes/Assets.h"
 
 namespace ds::app {
@@ -40,7 +41,10 @@ void addAppCommands(Driver& driver) {
   });
 
   driver.add("paths", [&driver](const Value&) {
-    return Value{{"dataDir", driver.game().options().dataDir.string()}, {"assets", scenes::assetDir().string()}};
+    const DiskJobs* disk = driver.game().world().system<DiskJobs>();
+    return Value{{"dataDir", driver.game().options().dataDir.string()},
+                 {"assets", scenes::assetDir().string()},
+                 {"diskPending", disk ? disk->pending() : 0}};
   });
 }
 

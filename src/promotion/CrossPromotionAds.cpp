@@ -43,8 +43,23 @@ void CrossPromotionAds::onCreate() {
     androidJSONUrl = net->contentUrl(kCatalogueOnServer);
     bundleURL = net->contentUrl(std::string(kBundleOnServer) + kIconBundleExtension);
   }
-  if (registerFirst(instance, *this)) keepAcrossLoads(*this);
+  if (registerFirst(instance, *this)) {
+    keepAcrossLoads(*this);
+    startRoutine(RemoveLeftovers());
+  }
   world().log().setEnabled(false);
+}
+
+Routine CrossPromotionAds::RemoveLeftovers() {
+  DiskJobs* disk = world().system<DiskJobs>();
+  if (!disk) co_return;
+  // Both go ahead of any write this run makes to the folder.
+  const DiskJobRef jobs[] = {disk->removeLeftovers(jsonPath), disk->removeLeftovers(bundlePath)};
+  for (const DiskJobRef& job : jobs) {
+    co_await whenDone(job);
+    for (const auto& part : job->removed())
+      world().log().engine("promotion cache: removed " + part.filename().string() + ", left by a write that never finished");
+  }
 }
 
 bool CrossPromotionAds::InternetStatus() {

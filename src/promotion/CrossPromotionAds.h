@@ -69,6 +69,8 @@ class CrossPromotionAds : public Component {
   void ShowGamesIfFilesExistAtPath();
   void DestroyAll();
   Routine SaveAssetBundle(int version);
+  // Clears the cache folder of what replacements killed half-way left behind.
+  Routine RemoveLeftovers();
   void ResetVideoCrossPromotion();
   bool panelShown() const;
   bool bundleCached() const;

@@ -66,6 +66,34 @@ std::optional<int> versionOf(const Json& doc) {
   return value;
 }
 
+// Whether `text` nests arrays and objects at most `limit` deep (brackets inside strings are text).
+bool nestsWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::string tooDeep(const char* what) {
+  return std::string(what) + " is nested deeper than " + std::to_string(kMaxDocumentNesting) + " levels";
+}
+
 }  // namespace
 
 bool validPackageId(std::string_view id) {
@@ -87,6 +115,10 @@ std::string iconKeyOf(std::string_view packageId) {
 std::string storeAddress(std::string_view packageId) { return "market://details?id=" + std::string(packageId); }
 
 std::optional<PromotionCatalogue> parsePromotionCatalogue(std::string_view text, std::string& error) {
+  if (!nestsWithin(text, kMaxDocumentNesting)) {
+    error = tooDeep("the catalogue");
+    return std::nullopt;
+  }
   const Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "the catalogue is not a JSON object";
@@ -140,6 +172,10 @@ std::optional<VideoTurn> nextVideoTurn(int nextGameIndex, int count) {
 }
 
 std::optional<MoreGamesList> parseMoreGames(std::string_view text, std::string_view key, std::string& error) {
+  if (!nestsWithin(text, kMaxDocumentNesting)) {
+    error = tooDeep("the more-games list");
+    return std::nullopt;
+  }
   const Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "the more-games list is not a JSON object";

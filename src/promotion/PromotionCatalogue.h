@@ -41,8 +41,13 @@ struct PromotionCatalogue {
   std::vector<std::string> problems;  // what was left out and why
 };
 
-// Reads a catalogue; nothing (with the reason in `error`) when the text is not a JSON object or
-// its "Version" is missing or not a whole number (its text form read as a decimal integer).
+// How deep a downloaded document may nest its arrays and objects. Ours nest three deep; a deeper
+// one is refused before it is read, so that a hostile one costs a scan of its bytes and no more.
+inline constexpr int kMaxDocumentNesting = 32;
+
+// Reads a catalogue; nothing (with the reason in `error`) when the text is not a JSON object, is
+// nested deeper than kMaxDocumentNesting, or its "Version" is missing or not a whole number (its
+// text form read as a decimal integer).
 std::optional<PromotionCatalogue> parsePromotionCatalogue(std::string_view text, std::string& error);
 
 // The index of the video to prepare next out of `count`, and what NextGameIndex becomes after
@@ -66,7 +71,8 @@ struct MoreGamesList {
 };
 
 // The list under `key` ("game_quit_games", "game_over_games") of a more-games document; nothing
-// (with the reason) when the text is not a JSON object. A missing key reads as an empty list.
+// (with the reason) when the text is not a JSON object or is nested deeper than
+// kMaxDocumentNesting. A missing key reads as an empty list.
 std::optional<MoreGamesList> parseMoreGames(std::string_view text, std::string_view key, std::string& error);
 
 }  // namespace ds

@@ -155,6 +155,49 @@ TEST(PromotionCatalogue, MoreGamesListsKeepWholeEntriesUnderTheirKey) {
   EXPECT_FALSE(parseMoreGames("[]", "game_quit_games", error));
 }
 
+// A document nested deeper than any of ours is refused before it is read, by both readers;
+// brackets inside texts are only text, and a document just within the limit reads as usual.
+TEST(PromotionCatalogue, DocumentsNestedDeeperThanTheLimitAreRefused) {
+  const auto nested = [](int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+  };
+  const std::string game = R"({"name": "com.deepscope.reefrunner"})";
+  const std::string title = R"({"name": "Reef [[[[ Runner {{{{ \" ]]"})";
+  const auto catalogue = [&](const std::string& extra) {
+    return R"({"Version": 4, "PackagesURL": [)" + game + R"(], "PackagesNAME": [)" + title +
+           R"(], "Extra": )" + extra + "}";
+  };
+  const auto moreGames = [&](const std::string& extra) {
+    return R"({"game_quit_games": [{"app_name": "Reef [[[[", "app_package": "com.deepscope.reefrunner",)"
+           R"( "icon_url": "https://a.example/r.png"}], "extra": )" + extra + "}";
+  };
+  struct DepthCase {
+    int extraDepth;  // the whole document nests one deeper
+    bool read;
+  };
+  for (const DepthCase c : {DepthCase{1, true}, {kMaxDocumentNesting - 1, true}, {kMaxDocumentNesting, false},
+                            {100000, false}}) {
+    SCOPED_TRACE(c.extraDepth);
+    std::string error;
+    const auto read = parsePromotionCatalogue(catalogue(nested(c.extraDepth)), error);
+    EXPECT_EQ(read.has_value(), c.read) << error;
+    if (read) {
+      ASSERT_EQ(read->games.size(), 1u);
+      EXPECT_EQ(read->games[0].title, "Reef [[[[ Runner {{{{ \" ]]");
+    } else {
+      EXPECT_EQ(error, "the catalogue is nested deeper than 32 levels");
+    }
+    error.clear();
+    const auto list = parseMoreGames(moreGames(nested(c.extraDepth)), "game_quit_games", error);
+    EXPECT_EQ(list.has_value(), c.read) << error;
+    if (list) {
+      EXPECT_EQ(list->entries.size(), 1u);
+    } else {
+      EXPECT_EQ(error, "the more-games list is nested deeper than 32 levels");
+    }
+  }
+}
+
 TEST(PromotionCatalogue, TheTimeParameterCountsWholeSecondsInThirtyTwoBits) {
   using Seconds = std::chrono::seconds;
   using Moment = std::chrono::system_clock::time_point;

@@ -4,7 +4,10 @@
 // offer. Each test runs on a fresh data folder; a "second run" is a new game on the same folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -296,6 +299,50 @@ TEST_F(PromotionSession, ASecondRunWithTheSameVersionShowsTheCacheAndANewVersion
   EXPECT_EQ(countOf(requestsSeen(newer), content::kBundlePath), 2);
   EXPECT_NE(inodeOf(bundleFile()), firstBundle) << "the bundle file was replaced";
   EXPECT_EQ(Json::parse(readText(catalogueFile()))["Version"], 2);
+}
+
+// A run killed while it replaced a cache file leaves the replacement's temporary file behind; the
+// next start removes it and says so, and leaves every other file in the folder alone.
+TEST_F(PromotionSession, TheNextStartRemovesWhatAKilledReplacementLeftAndNothingElse) {
+  ContentServer server;
+  fillCache(server);
+  const std::string catalogue = readText(catalogueFile());
+  const pid_t killed = fork();
+  if (killed == 0) {
+    const std::string half = catalogue.substr(0, catalogue.size() / 2);
+    const int fd = ::open((dir.path() / "Resources" / (".crosspromotion.json.part-" + std::to_string(getpid()) + "-0")).c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 && ::write(fd, half.data(), half.size()) > 0) _exit(9);  // killed before the rename
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(killed, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+  const std::string leftover = ".crosspromotion.json.part-" + std::to_string(killed) + "-0";
+  const std::vector<std::string> unrelated = {"notes.txt", ".crosspromotion.json.part-" + std::to_string(getpid()) + "-777",
+                                              "crosspromotion.json.part-" + std::to_string(killed) + "-0"};
+  for (const auto& name : unrelated) writeText(dir.path() / "Resources" / name, "keep");
+  // Beside the store, outside the cache folder: not the promotion cache's to remove.
+  writeText(dir.path() / (".settings.db.part-" + std::to_string(killed) + "-0"), "keep");
+
+  run(server.base(), false);
+  ok(R"({"cmd":"load","scene":0})"_json);
+  // The clearing of both cache files is queued as the menu is built, ahead of any write.
+  EXPECT_EQ(ok(R"({"cmd":"paths"})"_json)["diskPending"], 2);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(ok(R"({"cmd":"paths"})"_json)["diskPending"], 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "Resources" / leftover));
+  EXPECT_EQ(logged("promotion cache: removed " + leftover).size(), 1u);
+  EXPECT_EQ(logged("promotion cache: removed").size(), 1u);
+  for (const auto& name : unrelated) EXPECT_EQ(readText(dir.path() / "Resources" / name), "keep") << name;
+  EXPECT_TRUE(fs::exists(dir.path() / (".settings.db.part-" + std::to_string(killed) + "-0")));
+  EXPECT_EQ(readText(catalogueFile()), catalogue);
+
+  // A start with nothing left over removes nothing.
+  run(server.base(), false);
+  openMenu();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(logged("promotion cache: removed").empty());
 }
 
 struct OfflineCase {

@@ -1,5 +1,6 @@
-// A game process in driver mode for the reliability tools, talked to through pipes, its standard
-// error kept in a file; it can be killed at any moment.
+// A game process in driver mode for the reliability tools (or any helper process they start, such
+// as the content server), talked to through pipes, its standard error kept in a file; it can be
+// killed at any moment.
 #pragma once
 
 #include <fcntl.h>
@@ -52,14 +53,15 @@ class GameProcess {
     if (::write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) throw std::runtime_error("the game closed its input");
   }
   // The answer to the command posted longest ago; an error when none comes within a minute.
-  nlohmann::json answer() {
-    std::string line;
+  nlohmann::json answer() { return nlohmann::json::parse(line()); }
+  // The next line the process writes, without its end; an error when none comes within a minute.
+  std::string line() {
     while (true) {
       const size_t nl = buffered_.find('\n');
       if (nl != std::string::npos) {
-        line = buffered_.substr(0, nl);
+        std::string line = buffered_.substr(0, nl);
         buffered_.erase(0, nl + 1);
-        return nlohmann::json::parse(line);
+        return line;
       }
       pollfd p{out_, POLLIN, 0};
       if (::poll(&p, 1, 60'000) <= 0) throw std::runtime_error("no answer within a minute");

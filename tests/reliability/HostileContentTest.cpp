@@ -140,9 +140,8 @@ TEST_F(HostileContent, EveryCaseIsRefusedAndNothingLeavesTheDataFolder) {
        "kept com.deepscope.reefrunner | game 1: no usable package id; game 2: no usable package id; game 3: no "
        "usable package id; game 4: no usable package id; game 5: no usable package id; game 6: no usable package id;"},
   };
-  // The generated tree's hostile files, and a catalogue of a million entries, served from one root.
-  // (The test server compresses a JSON file whole before it sends a byte, which for 32 MB takes
-  // longer than the request may; without an extension the same document goes out as it is.)
+  // The generated tree's hostile files, and a catalogue of a million entries, served from one root
+  // (without an extension, so the server sends it as the bytes it is).
   TempDir root;
   fs::copy(contentTree() / "faults", root.path() / "faults", fs::copy_options::recursive);
   {

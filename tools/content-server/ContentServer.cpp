@@ -11,6 +11,7 @@
 // SIGTERM.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <CLI/CLI.hpp>
 #include <atomic>
@@ -35,6 +36,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<bool> stopping{false};
+
+// Workers per listener: connections served at once (and connections that may wait to be taken).
+constexpr size_t kWorkers = 128;
 
 struct Settings {
   fs::path root;
@@ -88,6 +92,18 @@ void fillBase(std::string& body, const std::string& base) {
   const std::string token = ds::content::kBaseToken;
   for (size_t at = body.find(token); at != std::string::npos; at = body.find(token, at + base.size()))
     body.replace(at, token.size(), base);
+}
+
+// Sends `body` as it is, its length announced, a block at a time. Nothing is compressed: a
+// compressed answer is only sent once the whole body is compressed, which for a document of tens
+// of megabytes kept the first byte back for half a minute.
+void sendWhole(httplib::Response& res, std::string body, const std::string& type) {
+  if (body.empty()) return res.set_content(body, type);
+  auto shared = std::make_shared<std::string>(std::move(body));
+  res.set_content_provider(shared->size(), type, [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+    constexpr size_t kBlock = 64 * 1024;
+    return sink.write(shared->data() + offset, std::min({length, kBlock, shared->size() - offset}));
+  });
 }
 
 // Sends `body` with its length announced, but closes the connection after half of it.
@@ -229,7 +245,7 @@ void serveFile(const Settings& s, const httplib::Request& req, httplib::Response
   const std::string type = contentType(*file);
   if (faulty && s.fault == "drop") return dropHalfway(res, std::move(body), type);
   if (faulty && s.fault == "drip") return drip(res, std::move(body), type);
-  res.set_content(body, type);
+  sendWhole(res, std::move(body), type);
 }
 
 void addRoutes(httplib::Server& server, const Settings& s, const std::string& base, PushQueue& push, Events& events,
@@ -258,8 +274,8 @@ void addRoutes(httplib::Server& server, const Settings& s, const std::string& ba
     std::lock_guard lock(events.mutex);
     res.set_content(nlohmann::json(events.lines).dump(), "application/json");
   });
-  // The connectivity probe's page: a short answer, as a well-known page's first bytes would be.
-  // The fault switches apply to it like to any file (--fault 404 --fault-path /probe).
+  // The connectivity probe's page (see ContentTree.h). The fault switches apply to it like to any
+  // file (--fault 404 --fault-path /probe).
   server.Get("/probe", [&s](const httplib::Request& req, httplib::Response& res) {
     const bool faulty = !s.fault.empty() && req.path.rfind(s.faultPath, 0) == 0;
     if (faulty && (s.fault == "404" || s.fault == "500" || s.fault == "299")) {
@@ -276,7 +292,9 @@ void addRoutes(httplib::Server& server, const Settings& s, const std::string& ba
       res.set_redirect("http://127.0.0.1:1/probe", 302);
       return;
     }
-    res.set_content("<html>deepscope</html>\n", "text/html");
+    // The tree's own page; a tree written before it had one gets the same text.
+    const std::optional<fs::path> page = fileFor(s, ds::content::kProbePath);
+    res.set_content(page ? readAll(*page) : std::string(ds::content::kProbePage), "text/html");
   });
   server.Get("/events", [&events](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(events.mutex);
@@ -352,9 +370,29 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  // Every connection keeps a worker while it is kept alive, so the pool is sized for a game that
+  // asks for all its icons at once (a pool of one per core left the later ones waiting for the
+  // earlier connections' keep-alive to run out, five seconds a round).
+  const auto pool = [] { return new httplib::ThreadPool(kWorkers); };
+  // The library listens with a queue of five connections waiting to be taken, which such a game
+  // overflows too (the rest wait for the system's connect retries, a second and more): each
+  // listening socket is remembered as it is made, and its queue lengthened once it listens.
+  int httpSocket = -1, httpsSocket = -1;
+  const auto remember = [](int& into) {
+    return [&into](socket_t sock) {
+      httplib::default_socket_options(sock);
+      into = sock;
+    };
+  };
+  const auto lengthenQueue = [](int sock) {
+    if (sock >= 0) ::listen(sock, static_cast<int>(kWorkers));
+  };
   httplib::Server http;
+  http.new_task_queue = pool;
+  http.set_socket_options(remember(httpSocket));
   std::unique_ptr<httplib::SSLServer> https;
   const int boundPort = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+  lengthenQueue(httpSocket);
   if (boundPort < 0) {
     std::cerr << "deepscope-content: cannot listen on " << host << ":" << port << "\n";
     return 1;
@@ -364,6 +402,8 @@ int main(int argc, char** argv) {
   int boundTls = -1;
   if (!tlsCert.empty()) {
     https = std::make_unique<httplib::SSLServer>(tlsCert.c_str(), tlsKey.c_str());
+    https->new_task_queue = pool;
+    https->set_socket_options(remember(httpsSocket));
     if (!https->is_valid()) {
       std::cerr << "deepscope-content: cannot use the certificate " << tlsCert << " with key " << tlsKey << "\n";
       return 1;
@@ -373,6 +413,7 @@ int main(int argc, char** argv) {
       std::cerr << "deepscope-content: cannot listen for https on " << host << ":" << tlsPort << "\n";
       return 1;
     }
+    lengthenQueue(httpsSocket);
     // Certificates for tests name "localhost".
     s.httpsBase = "https://" + std::string(host == "127.0.0.1" ? "localhost" : host) + ":" + std::to_string(boundTls);
   }

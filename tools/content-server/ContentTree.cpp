@@ -152,7 +152,10 @@ bool generate(const fs::path& root, const GenerateOptions& options, std::string&
   // Icons, one per game, in the three formats the game decodes; the bundle holds them as PNG.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> bundle;
   for (size_t i = 0; i < list.size(); ++i) {
-    const std::vector<uint8_t> px = iconPixels(static_cast<int>(i), 128);
+    std::vector<uint8_t> px = iconPixels(static_cast<int>(i), 128);
+    // A new version of the catalogue comes with new icons: the first pixel's red holds the
+    // version, so each version's icon bundle differs from every other's, byte for byte.
+    if (options.version != 1) px[0] = static_cast<uint8_t>(options.version);
     std::vector<uint8_t> png, icon;
     if (!encodeSdl(px, 128, 128, false, png, error)) return false;
     const std::string ext = iconExtension(i);
@@ -218,6 +221,8 @@ bool generate(const fs::path& root, const GenerateOptions& options, std::string&
                    error))
       return false;
   }
+
+  if (!writeText(root / (kProbePath + 1), kProbePage, error)) return false;
 
   // The faulty bundles: one entry that inflates to 40 MB of zeros from a few kilobytes, and one
   // whose entry name climbs out of any folder it would be extracted to.

@@ -20,6 +20,9 @@ inline constexpr const char* kMoreGamesPath = "/games/ios/crosspromotion/moregam
 inline constexpr const char* kBannerFolder = "/games/android/notificationbanner/";
 inline constexpr const char* kIconFolder = "/games/icons/";
 inline constexpr const char* kVideoFolder = "/games/videos/";
+// The connectivity probe's page: a short answer, as a well-known page's first bytes would be.
+inline constexpr const char* kProbePath = "/probe";
+inline constexpr const char* kProbePage = "<html>deepscope</html>\n";
 // Bundles with the faults the game must refuse, served in place of the real one on request.
 inline constexpr const char* kZipBombFile = "/faults/zip-bomb.zip";
 inline constexpr const char* kZipSlipFile = "/faults/zip-slip.zip";
@@ -45,7 +48,7 @@ std::vector<Game> videoGames();
 
 struct GenerateOptions {
   std::string base = kBaseToken;  // the base address written into documents
-  int version = 1;                // the catalogue's "Version"
+  int version = 1;                // the catalogue's "Version"; the icons carry it too (see generate)
   std::string ownPackageId = "com.deepscope.sniper";  // also gets a banner
   int videoWidth = 320;
   int videoHeight = 180;

@@ -54,6 +54,10 @@ DiskJobRef DiskJobs::read(std::filesystem::path file, size_t maxBytes) {
   });
 }
 
+DiskJobRef DiskJobs::removeLeftovers(std::filesystem::path file) {
+  return submit([file = std::move(file)](DiskJob& job) { job.removed_ = removeLeftoverParts(file); });
+}
+
 void DiskJobs::deliver() {
   std::vector<Task> ready;
   {

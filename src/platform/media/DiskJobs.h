@@ -24,12 +24,15 @@ class DiskJob {
   bool ok() const { return done_ && error_.empty(); }
   const std::string& error() const { return error_; }
   const std::vector<uint8_t>& bytes() const { return bytes_; }  // what a read found
+  // What a clean-up removed.
+  const std::vector<std::filesystem::path>& removed() const { return removed_; }
 
  private:
   friend class DiskJobs;
   bool done_ = false;
   std::string error_;
   std::vector<uint8_t> bytes_;
+  std::vector<std::filesystem::path> removed_;
 };
 using DiskJobRef = std::shared_ptr<const DiskJob>;
 
@@ -48,6 +51,9 @@ class DiskJobs : public WorldSystem {
   DiskJobRef write(std::filesystem::path file, std::vector<uint8_t> bytes);
   // Reads the whole of `file`, when it holds at most `maxBytes`.
   DiskJobRef read(std::filesystem::path file, size_t maxBytes);
+  // Removes what killed replacements of `file` left beside it (see removeLeftoverParts). Jobs run
+  // in order, so a clean-up submitted before a write of the same file never meets that write.
+  DiskJobRef removeLeftovers(std::filesystem::path file);
   size_t pending() const { return pending_; }
 
   void deliver();

@@ -1,6 +1,7 @@
 #include "platform/media/FileCache.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,13 +13,38 @@ namespace ds {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// ".NAME.part-": what the temporary files of NAME begin with; a process id, '-' and a count follow.
+std::string partPrefix(const fs::path& file) { return "." + file.filename().string() + ".part-"; }
+
+// The process id of a temporary file of `prefix`, when `name` is one: digits, '-', digits.
+std::optional<pid_t> partOwner(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const std::string rest = name.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 9) return std::nullopt;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return std::nullopt;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+}  // namespace
+
 bool writeFileAtomically(const fs::path& file, std::span<const uint8_t> bytes, std::string& error,
                          const WriteProbe& probe) {
   static std::atomic<unsigned> counter{0};
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  const fs::path temp =
-      folder / ("." + file.filename().string() + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // A name taken already (left by a dead process that had this one's id) is passed over.
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = folder / (partPrefix(file) + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return (error = "cannot create " + temp.string() + ": " + std::strerror(errno), false);
   const auto fail = [&](std::string why) {
     ::close(fd);
@@ -54,6 +80,21 @@ bool writeFileAtomically(const fs::path& file, std::span<const uint8_t> bytes, s
     ::close(dir);
   }
   return true;
+}
+
+std::vector<fs::path> removeLeftoverParts(const fs::path& file) {
+  std::vector<fs::path> removed;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const std::string prefix = partPrefix(file);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<pid_t> owner = partOwner(it->path().filename().string(), prefix);
+    if (!owner || *owner == getpid() || processRuns(*owner)) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    if (std::error_code gone; fs::remove(it->path(), gone)) removed.push_back(it->path());
+  }
+  return removed;
 }
 
 std::optional<std::vector<uint8_t>> readWholeFile(const fs::path& file, size_t maxBytes, std::string& error) {

@@ -23,6 +23,12 @@ using WriteProbe = std::function<bool(size_t written)>;
 bool writeFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes, std::string& error,
                          const WriteProbe& probe = {});
 
+// Removes what replacements of `file` left beside it when their process died before renaming
+// them into place: the temporary files writeFileAtomically names after `file`, written by a
+// process that is no longer running. Nothing else is touched, not even this name's temporary
+// files of a live process (another copy of the game may be writing them). The names removed.
+std::vector<std::filesystem::path> removeLeftoverParts(const std::filesystem::path& file);
+
 // The whole file, when it exists and holds at most `maxBytes`.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& file, size_t maxBytes,
                                                   std::string& error);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,81 @@ TEST(FileCache, ProcessKilledHalfWayLeavesTheOldFileWhole) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 9);
   EXPECT_EQ(readText(file), old);
+}
+
+// A child process killed in the middle of replacing `file`: it leaves its temporary file behind.
+// The child's process id (no longer running).
+pid_t killedHalfWayThrough(const fs::path& file) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string fresh(1024 * 1024, 'n');
+    std::string e;
+    writeFileAtomically(file, bytesOf(fresh), e, [](size_t written) {
+      if (written >= 256 * 1024) _exit(9);
+      return true;
+    });
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// What a killed replacement left is removed, and only that: another file's leftovers, a running
+// process's temporary files, names merely like them and the cache itself all stay.
+TEST(FileCache, LeftoversOfAKilledReplacementAreRemovedAndNothingElse) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "crosspromotion.json";
+  const std::string old = R"({"Version": 3})";
+  std::string error;
+  ASSERT_TRUE(writeFileAtomically(file, bytesOf(old), error)) << error;
+  const pid_t dead = killedHalfWayThrough(file);
+  fs::path leftover;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().starts_with(".crosspromotion.json.part-" + std::to_string(dead) + "-"))
+      leftover = e.path();
+  ASSERT_FALSE(leftover.empty()) << "the killed write left its temporary file";
+  ASSERT_GT(fs::file_size(leftover), 0u);
+
+  const pid_t running = fork();  // another copy of the game, writing still
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  struct Reap {
+    pid_t pid;
+    ~Reap() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } reap{running};
+  const std::string d = std::to_string(dead);
+  const std::vector<std::string> others = {
+      ".crosspromotionbundle.zip.part-" + d + "-0",                        // another file's
+      ".crosspromotion.json.part-" + std::to_string(getpid()) + "-900",    // this process's
+      ".crosspromotion.json.part-" + std::to_string(running) + "-0",       // a running one's
+      ".crosspromotion.json.part-" + d + "-x1",
+      ".crosspromotion.json.part-" + d + "-",
+      ".crosspromotion.json.part--0",
+      ".crosspromotion.json.part-" + d + "-0.bak",
+      "crosspromotion.json.part-" + d + "-0",
+      ".crosspromotion.json.part-12345678901-0",
+      "notes.txt",
+  };
+  for (const auto& name : others) std::ofstream(dir.path() / name) << "keep";
+  fs::create_directories(dir.path() / (".crosspromotion.json.part-" + d + "-901"));
+  fs::create_directories(dir.path() / "sub");
+  std::ofstream(dir.path() / "sub" / (".crosspromotion.json.part-" + d + "-2")) << "keep";
+
+  const std::vector<fs::path> removed = removeLeftoverParts(file);
+  EXPECT_EQ(removed, std::vector<fs::path>{leftover});
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(readText(file), old);
+  for (const auto& name : others) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir.path() / (".crosspromotion.json.part-" + d + "-901")));
+  EXPECT_TRUE(fs::exists(dir.path() / "sub" / (".crosspromotion.json.part-" + d + "-2")));
+  EXPECT_TRUE(removeLeftoverParts(file).empty());  // nothing left to remove
+  EXPECT_TRUE(removeLeftoverParts(dir.path() / "missing-folder" / "x.json").empty());
 }
 
 // Cache files are written and read off the game thread; the outcome arrives at a hand-over.

@@ -1,8 +1,19 @@
 // The network against the real content server on loopback: what the game fetches, every fault
 // the server can show, and the network's behaviour offline.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "NetFixture.h"
 #include "platform/media/IconBundle.h"
@@ -295,6 +306,137 @@ TEST_F(NetWorld, TimedRoutineWaitsForItsRequest) {
   EXPECT_TRUE(d.callbackSawDone);
   EXPECT_NE(d.text.find("\"Version\""), std::string::npos);
   EXPECT_EQ(net.pending(), 0u);
+}
+
+// --- the server itself, over plain connections ---------------------------------------------------
+
+// One plain connection to the server, for what the game's network does not show: an answer's
+// headers as sent, and connections kept open between requests.
+class RawConnection {
+ public:
+  struct Answer {
+    bool whole = false;  // a status line, headers and the announced length of body all came
+    int status = 0;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+  };
+
+  explicit RawConnection(const std::string& base) {
+    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool get(const std::string& path, const std::string& headers = "") {
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+    return fd_ >= 0 && ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  }
+  // The next answer on the connection; not whole when it closed first (or nothing came for a
+  // minute, which only a broken server shows).
+  Answer read() {
+    Answer a;
+    size_t end = std::string::npos;
+    while ((end = buffer_.find("\r\n\r\n")) == std::string::npos)
+      if (!more()) return a;
+    std::istringstream head(buffer_.substr(0, end));
+    buffer_.erase(0, end + 4);
+    std::string line;
+    std::getline(head, line);
+    if (line.rfind("HTTP/1.1 ", 0) != 0) return a;
+    a.status = std::atoi(line.c_str() + 9);
+    while (std::getline(head, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string name = line.substr(0, colon);
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      a.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+    }
+    if (!a.headers.count("content-length")) return a;
+    const size_t length = std::stoul(a.headers["content-length"]);
+    while (buffer_.size() < length)
+      if (!more()) return a;
+    a.body = buffer_.substr(0, length);
+    buffer_.erase(0, length);
+    a.whole = true;
+    return a;
+  }
+
+ private:
+  bool more() {
+    pollfd p{fd_, POLLIN, 0};
+    if (fd_ < 0 || ::poll(&p, 1, 60'000) <= 0) return false;
+    char chunk[65536];
+    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0) return false;
+    buffer_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+std::string treeFile(const char* path) {
+  std::ifstream in(test::contentTree() / (path + 1), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A document goes out as it is, with its length announced, even to a client that would take it
+// compressed: the first byte never waits for a whole document to be compressed.
+TEST(ContentServerItself, SendsADocumentAsItIsWithItsLengthAnnounced) {
+  ContentServer server;
+  for (const char* path : {content::kCataloguePath, content::kMoreGamesPath, content::kBundlePath}) {
+    SCOPED_TRACE(path);
+    RawConnection c(server.base());
+    ASSERT_TRUE(c.get(path, "Accept-Encoding: br, gzip, deflate\r\n"));
+    const RawConnection::Answer a = c.read();
+    ASSERT_TRUE(a.whole);
+    EXPECT_EQ(a.status, 200);
+    EXPECT_FALSE(a.headers.count("content-encoding")) << a.headers.at("content-encoding");
+    std::string expected = treeFile(path);
+    for (size_t at = expected.find(content::kBaseToken); at != std::string::npos;
+         at = expected.find(content::kBaseToken, at))
+      expected.replace(at, std::strlen(content::kBaseToken), server.base());
+    EXPECT_EQ(a.body, expected);
+  }
+}
+
+// A game asking for all its icons at once, each on a connection it keeps open: every one is
+// answered while all the others stay connected, and the first can still ask again afterwards
+// (a server with too few workers answers the later ones only once earlier connections close).
+TEST(ContentServerItself, SixtyFourClientsAtOnceAreEachAnsweredWhileTheOthersStayConnected) {
+  ContentServer server;
+  const std::string path = std::string(content::kIconFolder) + content::games()[0].key + ".png";
+  const std::string icon = treeFile(path.c_str());
+  ASSERT_FALSE(icon.empty());
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < 64; ++i) {
+    clients.push_back(std::make_unique<RawConnection>(server.base()));
+    ASSERT_TRUE(clients.back()->get(path)) << "client " << i;
+  }
+  for (int i = 63; i >= 0; --i) {
+    const RawConnection::Answer a = clients[static_cast<size_t>(i)]->read();
+    ASSERT_TRUE(a.whole) << "client " << i;
+    EXPECT_EQ(a.status, 200) << "client " << i;
+    EXPECT_EQ(a.body, icon) << "client " << i;
+  }
+  ASSERT_TRUE(clients[0]->get(path));
+  const RawConnection::Answer again = clients[0]->read();
+  ASSERT_TRUE(again.whole) << "the first client's connection was closed while the others waited";
+  EXPECT_EQ(again.body, icon);
 }
 
 }  // namespace
