@@ -212,10 +212,20 @@ struct VideoPlayer::Decoder {
     const double frameSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
     double firstPts = -1, lastTime = 0, loopOffset = 0;
     int dstX = 0, dstY = 0, dstW = 0, dstH = 0;
+    int srcW = 0, srcH = 0, srcFormat = -1;  // what the converter was made for
 
     const auto emit = [&](AVFrame* f) -> bool {
       if (f->width <= 0 || f->height <= 0) return true;
+      // A stream may change its pictures' size or layout part-way (a broken or hostile file does):
+      // the converter is made again for the new pictures rather than fed ones it was not made for.
+      if (scale && (f->width != srcW || f->height != srcH || f->format != srcFormat)) {
+        av.sws_freeContext(scale);
+        scale = nullptr;
+      }
       if (!scale) {
+        srcW = f->width;
+        srcH = f->height;
+        srcFormat = f->format;
         placement(f->width, f->height, dstX, dstY, dstW, dstH);
         scale = av.sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), dstW, dstH,
                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -412,7 +422,7 @@ void VideoPlayer::advance(double seconds) {
 }
 
 VideoBytesResult decodeVideoBytes(std::span<const uint8_t> bytes, int frames, int width, int height) {
-  if (bytes.empty()) return {"no video bytes", 0};
+  if (bytes.empty()) return {"no video bytes", 0, {}};
   VideoPlayer::Decoder d;
   d.fromNetwork = true;
   d.memory = bytes;
@@ -423,6 +433,7 @@ VideoBytesResult decodeVideoBytes(std::span<const uint8_t> bytes, int frames, in
   VideoBytesResult result;
   result.frames = static_cast<int>(d.ready.size());
   result.error = d.error;
+  if (!d.ready.empty()) result.lastPicture = std::move(d.ready.back().pixels);
   if (result.frames == 0 && result.error.empty()) result.error = "the video has no frames";
   return result;
 }

@@ -93,6 +93,7 @@ class VideoPlayer : public Component {
 struct VideoBytesResult {
   std::string error;  // empty when a picture came
   int frames = 0;     // pictures decoded
+  std::vector<uint8_t> lastPicture;  // the last of them, RGBA, bottom row first as the card keeps it
 };
 
 // Opens a stream held in memory by the rules of a streamed address (only the containers the game
