@@ -186,6 +186,59 @@ TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
   }
 }
 
+// Round an opaque panel, every pixel shows this frame's scene: each picture follows one of a quite
+// different scene (turned away, in purple water), so a pixel round the panel that the scene's copy
+// left out still shows that one. The picture must be the one a panel of a hair less than full
+// colour gives, the scene copied whole under it.
+TEST_P(InterfaceTest, RoundAnOpaquePanelEveryPixelShowsThisFramesScene) {
+  renderer->options().sceneScale = GetParam();
+  world.clock().setTimeScale(0);
+  Image& panel = control("panel", {0, 0}, {1, 1}).add<Image>();
+  const struct {
+    Vec2 at, size;
+    float radius;
+  } cases[] = {
+      {{70.5f, 40.5f}, {499, 279}, 24},  // a rounded card in the middle, off the pixel grid
+      {{60.5f, 30.5f}, {519, 299}, 0},   // a square one
+      {{0, 0}, {520, 300}, 0},           // flush with the left and bottom edges
+      {{150, 90}, {600, 400}, 0},        // past the top right corner
+      {{-10, -10}, {660, 380}, 0},       // over the whole screen
+      {{200, 100}, {200, 150}, 0},       // a small one
+  };
+  const Vec3 facing = mainCamera->transform().eulerAngles();
+  const Color water = world.activeScene().fogColor;
+  for (const auto& c : cases) {
+    panel.object().get<RectTransform>()->pin({0, 0}, c.at, c.size);
+    panel.cornerRadius = c.radius;
+    panel.color = {0.05f, 0.17f, 0.3f, 0.998f};
+    mainCamera->transform().setEulerAngles(facing + Vec3(0, 90, 0));
+    world.activeScene().fogColor = Color::rgb8(200, 0, 200);
+    frame();
+    mainCamera->transform().setEulerAngles(facing);
+    world.activeScene().fogColor = water;
+    const Screenshot translucent = frame();
+
+    mainCamera->transform().setEulerAngles(facing + Vec3(0, 90, 0));
+    world.activeScene().fogColor = Color::rgb8(200, 0, 200);
+    frame();
+    mainCamera->transform().setEulerAngles(facing);
+    world.activeScene().fogColor = water;
+    panel.color.a = 1.0f;
+    const Screenshot opaque = frame();
+    EXPECT_GT(renderer->stats().pixelsCovered, 0);
+
+    ASSERT_EQ(opaque.rgb.size(), translucent.rgb.size());
+    int worst = 0;
+    size_t differ = 0;
+    for (size_t i = 0; i < opaque.rgb.size(); ++i) {
+      const int d = std::abs(static_cast<int>(opaque.rgb[i]) - static_cast<int>(translucent.rgb[i]));
+      worst = std::max(worst, d);
+      differ += d > 1 ? 1 : 0;
+    }
+    EXPECT_LE(worst, 1) << "panel at " << c.at.x << "," << c.at.y << ": " << differ << " channels differ by more";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SceneScales, InterfaceTest, ::testing::Values(1.0f, 0.5f));
 
 // A picture rewritten every frame, as a video's is: each frame shows the pixels it was given, also
