@@ -32,6 +32,22 @@ bool pureRed(Rgb c) { return c.r > 200 && c.g < 50 && c.b < 50; }
 bool pureGreen(Rgb c) { return c.g > 200 && c.r < 50 && c.b < 50; }
 bool pureBlue(Rgb c) { return c.b > 200 && c.r < 50 && c.g < 50; }
 
+// How far two pictures of the same size are apart: the largest step of any channel, and how many
+// channels differ by more than one step.
+struct Difference {
+  int worst = 0;
+  size_t overOne = 0;
+};
+Difference difference(const Screenshot& a, const Screenshot& b) {
+  Difference d;
+  for (size_t i = 0; i < a.rgb.size(); ++i) {
+    const int step = std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+    d.worst = std::max(d.worst, step);
+    d.overOne += step > 1 ? 1 : 0;
+  }
+  return d;
+}
+
 // Draws one texture in the GUI pass, as the aim area and the cross hair do.
 class GuiPainter final : public Component {
   DS_COMPONENT(GuiPainter)
@@ -171,14 +187,8 @@ TEST_P(InterfaceTest, AnOpaquePanelLooksAsItDidAndSoDoesEverythingRoundIt) {
     if (c.whole) EXPECT_GT(covered, static_cast<int64_t>((c.size.x - 2 * c.radius) * (c.size.y - 2 * c.radius) / 2));
     else EXPECT_GT(covered, 0);  // the inner panel's
     ASSERT_EQ(opaque.rgb.size(), translucent.rgb.size());
-    int worst = 0;
-    size_t differ = 0;
-    for (size_t i = 0; i < opaque.rgb.size(); ++i) {
-      const int d = std::abs(static_cast<int>(opaque.rgb[i]) - static_cast<int>(translucent.rgb[i]));
-      worst = std::max(worst, d);
-      differ += d > 1 ? 1 : 0;
-    }
-    EXPECT_LE(worst, 1) << "panel at " << c.at.x << "," << c.at.y << ": " << differ << " channels differ by more";
+    const Difference d = difference(opaque, translucent);
+    EXPECT_LE(d.worst, 1) << "panel at " << c.at.x << "," << c.at.y << ": " << d.overOne << " channels differ by more";
     // The panel is there, its colour clear of the inner one.
     const Rgb middle = pixelOf(opaque, static_cast<int>(c.at.x + c.size.x / 2), kHeight - static_cast<int>(c.at.y + 12));
     EXPECT_NEAR(middle.r, 13, 2);
@@ -228,14 +238,8 @@ TEST_P(InterfaceTest, RoundAnOpaquePanelEveryPixelShowsThisFramesScene) {
     EXPECT_GT(renderer->stats().pixelsCovered, 0);
 
     ASSERT_EQ(opaque.rgb.size(), translucent.rgb.size());
-    int worst = 0;
-    size_t differ = 0;
-    for (size_t i = 0; i < opaque.rgb.size(); ++i) {
-      const int d = std::abs(static_cast<int>(opaque.rgb[i]) - static_cast<int>(translucent.rgb[i]));
-      worst = std::max(worst, d);
-      differ += d > 1 ? 1 : 0;
-    }
-    EXPECT_LE(worst, 1) << "panel at " << c.at.x << "," << c.at.y << ": " << differ << " channels differ by more";
+    const Difference d = difference(opaque, translucent);
+    EXPECT_LE(d.worst, 1) << "panel at " << c.at.x << "," << c.at.y << ": " << d.overOne << " channels differ by more";
   }
 }
 
