@@ -28,7 +28,17 @@ using test::water;
 bool reddish(Rgb c) { return c.r > 120 && c.r > c.g + 60 && c.r > c.b + 60; }
 bool bluish(Rgb c) { return c.b > c.r + 60 && c.b > c.g; }
 
-class RendererTest : public WindowTest {};
+class RendererTest : public WindowTest {
+ protected:
+  // A spot light to the left of the view, pointing down the view's way.
+  Light& spotLamp() {
+    SceneObject& lamp = world.createObject("Lamp");
+    lamp.transform().setPosition({-4, 0, 5});
+    Light& spot = lamp.add<Light>();
+    spot.type = LightType::Spot;
+    return spot;
+  }
+};
 
 // Renders a camera by hand in each GUI pass, as the touch input does with the gun view.
 class GunViewPainter final : public Component {
@@ -157,10 +167,7 @@ TEST_F(RendererTest, TheWindowShowsAPictureBeforeTheFirstFrame) {
 
 TEST_F(RendererTest, EveryVariantTheMeshesMayNeedIsBuiltBeforeItIsDrawn) {
   // A spot light that is off until later, as the action camera's is.
-  SceneObject& lamp = world.createObject("Lamp");
-  lamp.transform().setPosition({-4, 0, 5});
-  Light& spot = lamp.add<Light>();
-  spot.type = LightType::Spot;
+  Light& spot = spotLamp();
   spot.range = 60;
   spot.spotAngle = 45;
   spot.setEnabled(false);
@@ -175,10 +182,7 @@ TEST_F(RendererTest, EveryVariantTheMeshesMayNeedIsBuiltBeforeItIsDrawn) {
 // Building ahead goes one shader a frame: a frame whose own first draw of something (here the
 // first particles) had one built builds nothing ahead, and the next frame goes on.
 TEST_F(RendererTest, AFrameThatBuiltForItsOwnFirstDrawBuildsNothingAhead) {
-  SceneObject& lamp = world.createObject("Lamp");
-  lamp.transform().setPosition({-4, 0, 5});
-  Light& spot = lamp.add<Light>();
-  spot.type = LightType::Spot;
+  Light& spot = spotLamp();
   spot.setEnabled(false);
   frame();  // builds what it draws and finds the spot-lit variants still to build
   const int first = renderer->meshVariantsBuilt();
@@ -199,10 +203,7 @@ TEST_F(RendererTest, AFrameThatBuiltForItsOwnFirstDrawBuildsNothingAhead) {
 // them to (the mesh's picture on 0, the caustics on 1), as a drawn one does: built for other
 // samplers, the software renderer would build it again at its first real draw.
 TEST_F(RendererTest, EveryVariantBuiltAheadReadsItsPicturesFromTheUnitsTheDrawsUse) {
-  SceneObject& lamp = world.createObject("Lamp");
-  lamp.transform().setPosition({-4, 0, 5});
-  Light& spot = lamp.add<Light>();
-  spot.type = LightType::Spot;
+  Light& spot = spotLamp();
   spot.setEnabled(false);
   for (int i = 0; i < 10; ++i) frame();
   int caustics = 0;
