@@ -67,18 +67,22 @@ uniform vec3 uSunDirection;  // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uGlow;         // 0..1: how much of its own colour shows whatever the light
+#if !FOLD
 out vec3 vLight;
+#endif
 #if CAUSTICS
 out vec3 vCaustic;
 out vec2 vCausticUv;  // where on the caustic pattern, which repeats every 20 units of the sea floor
 #endif
 #if SPOTS > 0
 out vec3 vNormal;
-#endif
-#endif
 out vec3 vWorld;
+#endif
+#endif
+#if TEXTURED
 out vec2 vUv;
-out vec4 vColor;
+#endif
+out vec4 vColor;  // each output is interpolated for every pixel: only what the pixels read
 void main() {
   vec3 p = aPosition;
 #if SWIM
@@ -86,24 +90,36 @@ void main() {
   p.x += sin(uSwim.y - behind * uSwim.z) * uSwim.x * behind * behind;
 #endif
   vec4 world = uModel * vec4(p, 1.0);
-  vWorld = world.xyz;
 #if FOG
   float fogDepth = distance(world.xyz, uCameraPosition) * uFogDensity;
   vFog = exp(-fogDepth * fogDepth);
 #endif
+#if TEXTURED
   vUv = aUv * uUvScale + uUvOffset;
+#endif
   vColor = aColor * uColor;  // once a vertex rather than once a pixel
 #if LIT
   vec3 n = normalize(uNormalMatrix * aNormal);
   // Light wraps a little round shapes in water, so backs are not black.
   float sun = clamp((dot(n, -uSunDirection) + 0.35) / 1.35, 0.0, 1.0);
-  vLight = mix(uAmbient + uSunColor * sun, vec3(1.0), uGlow);
+  vec3 light = mix(uAmbient + uSunColor * sun, vec3(1.0), uGlow);
 #if CAUSTICS
   vCaustic = uSunColor * (1.4 * clamp(n.y + 0.3, 0.0, 1.0) * (1.0 - uGlow));
   vCausticUv = world.xz * 0.05;
 #endif
+#if FOLD
+  // The colour comes lit, and so does the caustic light, each a colour of its own: the pixel
+  // adds the pattern's share of the one to the other.
+#if CAUSTICS
+  vCaustic *= vColor.rgb;
+#endif
+  vColor.rgb *= light;
+#else
+  vLight = light;
+#endif
 #if SPOTS > 0
   vNormal = n;
+  vWorld = world.xyz;
 #endif
 #endif
   gl_Position = uViewProjection * world;
@@ -111,17 +127,18 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragmentBody = R"(
-in vec3 vWorld;
-in vec2 vUv;
 in vec4 vColor;
 #if FOG
 in float vFog;
 #endif
 #if TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 #if LIT
+#if !FOLD
 in vec3 vLight;
+#endif
 #if CAUSTICS
 in vec3 vCaustic;
 in vec2 vCausticUv;
@@ -131,6 +148,7 @@ uniform sampler2D uCaustics;
 #endif
 #if SPOTS > 0
 in vec3 vNormal;
+in vec3 vWorld;
 uniform vec3 uSpotPosition[SPOTS];
 uniform vec3 uSpotDirection[SPOTS];
 uniform vec3 uSpotColor[SPOTS];
@@ -142,13 +160,22 @@ out vec4 fragColor;
 void main() {
   vec4 base = vColor;
 #if TEXTURED
-  base *= texture(uTexture, vUv);
+  vec4 texel = texture(uTexture, vUv);
+  base *= texel;
 #endif
 #if CUTOUT
   if (base.a <= 0.003) discard;
 #endif
   vec3 color = base.rgb;
-#if LIT
+#if FOLD
+#if CAUSTICS
+#if TEXTURED
+  color += vCaustic * texel.rgb * texture(uCaustics, vCausticUv).r;
+#else
+  color += vCaustic * texture(uCaustics, vCausticUv).r;
+#endif
+#endif
+#elif LIT
   vec3 light = vLight;
 #if CAUSTICS
   light += vCaustic * texture(uCaustics, vCausticUv).r;
@@ -186,7 +213,10 @@ inline std::string meshDefines(unsigned features) {
   return "#version 330 core\n" + flag("LIT", kMeshLit) + flag("TEXTURED", kMeshTextured) +
          flag("CAUSTICS", kMeshCaustics) + flag("FOG", kMeshFog) + flag("CUTOUT", kMeshCutout) +
          flag("ADDITIVE", kMeshAdditive) + flag("SWIM", kMeshSwim) + "#define SPOTS " +
-         std::to_string((features >> kMeshSpotShift) & 7u) + "\n";
+         std::to_string((features >> kMeshSpotShift) & 7u) + "\n" +
+         // Without spot lights a pixel's light is only what its corners carry: the vertices
+         // multiply it into the colour, and the pixel does not.
+         "#define FOLD (LIT == 1 && SPOTS == 0)\n";
 }
 inline std::string meshVertexSource(unsigned features) { return meshDefines(features) + kMeshVertexBody; }
 inline std::string meshFragmentSource(unsigned features) {
