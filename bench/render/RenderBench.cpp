@@ -290,6 +290,13 @@ int main(int argc, char** argv) {
         most.uiQuads = std::max(most.uiQuads, s.uiQuads);
         most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
         for (int k = 0; k < static_cast<int>(ds::RenderStage::Count); ++k) spent.stageMs[k] += s.stageMs[k];
+        spent.backdropPixels += s.backdropPixels;
+        for (const auto& c : s.meshCosts) {
+          auto at = std::find_if(spent.meshCosts.begin(), spent.meshCosts.end(),
+                                 [&](const auto& m) { return m.name == c.name && m.features == c.features; });
+          if (at == spent.meshCosts.end()) spent.meshCosts.push_back(c);
+          else at->ms += c.ms, at->pixels += c.pixels, at->draws += c.draws;
+        }
         for (const auto& [features, time] : s.variantMs) {
           auto at = std::find_if(spent.variantMs.begin(), spent.variantMs.end(), [&](const auto& v) { return v.first == features; });
           if (at == spent.variantMs.end()) spent.variantMs.emplace_back(features, time);
@@ -358,6 +365,13 @@ int main(int argc, char** argv) {
     std::printf("  mesh variants, ms a frame:\n");
     for (const auto& [features, time] : spent.variantMs)
       std::printf("    %6.2f ms  %s\n", time / n, ds::meshVariantName(features).c_str());
+    // Per mesh: the time, and the pixels written (depth test passed) a frame, in thousands.
+    std::sort(spent.meshCosts.begin(), spent.meshCosts.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    std::printf("  meshes, ms and thousands of pixels written a frame (the water backdrop %.0f):\n", static_cast<double>(spent.backdropPixels) / n / 1000.0);
+    for (const auto& c : spent.meshCosts)
+      if (c.ms / n >= 0.02)
+        std::printf("    %6.2f ms %6.0f  %.1f draws  %s (%s)\n", c.ms / n, static_cast<double>(c.pixels) / n / 1000.0,
+                    static_cast<double>(c.draws) / n, c.name.c_str(), ds::meshVariantName(c.features).c_str());
   }
   if (json)
     std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"

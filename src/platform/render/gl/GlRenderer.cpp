@@ -114,6 +114,7 @@ GlRenderer::Impl::~Impl() {
   if (causticTexture) glDeleteTextures(1, &causticTexture);
   if (warmTexture) glDeleteTextures(1, &warmTexture);
   if (warmNearest) glDeleteTextures(1, &warmNearest);
+  if (pixelQuery) glDeleteQueries(1, &pixelQuery);
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
@@ -316,6 +317,36 @@ void GlRenderer::Impl::variantDone(unsigned features) {
       return;
     }
   stats.variantMs.emplace_back(features, spent);
+}
+
+void GlRenderer::Impl::countPixels() {
+  if (!options.profile) return;
+  if (!pixelQuery) glGenQueries(1, &pixelQuery);
+  glBeginQuery(GL_SAMPLES_PASSED, pixelQuery);
+}
+
+int64_t GlRenderer::Impl::pixelsCounted() {
+  if (!options.profile || !pixelQuery) return 0;
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint64 n = 0;
+  glGetQueryObjectui64v(pixelQuery, GL_QUERY_RESULT, &n);
+  return static_cast<int64_t>(n);
+}
+
+void GlRenderer::Impl::meshDone(const std::string& name, unsigned features) {
+  if (!options.profile) return;
+  const int64_t pixels = pixelsCounted();
+  const auto before = variantMark;
+  variantDone(features);
+  const double spent = std::chrono::duration<double, std::milli>(variantMark - before).count();
+  for (auto& c : stats.meshCosts)
+    if (c.name == name && c.features == features) {
+      c.ms += spent;
+      c.pixels += pixels;
+      ++c.draws;
+      return;
+    }
+  stats.meshCosts.push_back({name, features, spent, pixels, 1});
 }
 
 float softwareSceneScale(int width, int height) {
@@ -762,9 +793,13 @@ void GlRenderer::Impl::drawMeshes(Camera& camera, Frame& frame, const glm::mat4&
     else glEnable(GL_CULL_FACE);
     blendFor(m.blend);
     glBindVertexArray(gpu->vao);
+    countPixels();
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.meshesDrawn;
-    variantDone(features);
+    if (options.profile) {
+      const SceneObject* parent = r.object().parent();
+      meshDone(parent ? parent->name() + "/" + r.object().name() : r.object().name(), features);
+    }
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
@@ -862,7 +897,9 @@ void GlRenderer::Impl::drawBackground(Camera& camera, const Frame& frame) {
   glUniform3f(p.at("uTopColor"), c.r, c.g, c.b);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao);
+  countPixels();
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  stats.backdropPixels += pixelsCounted();
   glDepthMask(GL_TRUE);
 }
 

@@ -129,6 +129,17 @@ class GlRenderer final : public WorldSystem {
     // variant's share of the mesh stages (by its features, see meshVariantName).
     double stageMs[static_cast<int>(RenderStage::Count)] = {};
     std::vector<std::pair<unsigned, double>> variantMs;
+    // With RendererOptions::profile: each mesh's time and the pixels it wrote (those that passed
+    // the depth test), by its object's name and its variant, summed over the frame's draws.
+    struct MeshCost {
+      std::string name;
+      unsigned features = 0;
+      double ms = 0;
+      int64_t pixels = 0;
+      int draws = 0;
+    };
+    std::vector<MeshCost> meshCosts;
+    int64_t backdropPixels = 0;  // likewise the water backdrop's pixels
   };
   const Stats& stats() const;
   // How many mesh shader variants have been built (or tried) so far.

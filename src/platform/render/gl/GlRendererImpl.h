@@ -192,6 +192,11 @@ struct GlRenderer::Impl {
   void stageDone(RenderStage stage);
   // The same for one mesh's draw, charged to its variant (within the stage that draws it).
   void variantDone(unsigned features);
+  // With the profile: counts the pixels the draws between these two write (one query kept).
+  GLuint pixelQuery = 0;
+  void countPixels();
+  int64_t pixelsCounted();
+  void meshDone(const std::string& name, unsigned features);
 };
 
 template <typename Draw>
