@@ -299,6 +299,41 @@ TEST_F(RendererTest, AnOpaqueMeshsPictureIsSmoothedBetweenItsTexels) {
   EXPECT_GE(distinct.size(), 4u) << "greys between the two texels, not a hard step";
 }
 
+TEST_F(RendererTest, AnOpaqueMeshsPictureShrunkFarBelowItsSizeShowsItsMeanNotItsTexels) {
+  blueBall->object().setActive(false);
+  // A checkerboard of single black and white texels, repeated so often over the card that
+  // hundreds of texels fall on each pixel: read from the picture's own level, neighbouring
+  // pixels would land on black or white or the blends between them at random.
+  constexpr int kSide = 64;
+  std::vector<uint8_t> checks(kSide * kSide * 4);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = &checks[static_cast<size_t>(y * kSide + x) * 4];
+      p[0] = p[1] = p[2] = (x + y) % 2 ? 255 : 0;
+      p[3] = 255;
+    }
+  auto picture = std::make_shared<Texture>();
+  picture->setPixels(kSide, kSide, std::move(checks));
+  redBox->mesh = shareMesh(boxMesh({12, 12, 1}));
+  redBox->transform().setPosition({0, 0, 20});
+  redBox->material = Material{};
+  redBox->material.texture = picture;
+  redBox->material.textureScale = {40, 40};
+  redBox->material.lit = false;
+  redBox->material.fogged = false;
+  const Screenshot shot = frame();
+  const Vec3 centre = mainCamera->worldToScreenPoint({0, 0, 19.5f});
+  const int cx = static_cast<int>(centre.x), cy = kHeight - 1 - static_cast<int>(centre.y);
+  int low = 255, high = 0;
+  for (int y = cy - 30; y <= cy + 30; ++y)
+    for (int x = cx - 30; x <= cx + 30; ++x) {
+      low = std::min(low, pixel(shot, x, y).g);
+      high = std::max(high, pixel(shot, x, y).g);
+    }
+  EXPECT_GE(low, 118) << "every pixel the checkerboard's grey, none toward black";
+  EXPECT_LE(high, 137) << "nor toward white";
+}
+
 TEST(MeshVariantNameTest, SaysEachFeatureInWords) {
   const struct {
     unsigned features;

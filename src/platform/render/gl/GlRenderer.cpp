@@ -858,11 +858,10 @@ void GlRenderer::Impl::warmUp(World& world) {
     point->indices = {0, 1, 2};
     warmTriangle = point;
     warmTexture = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
-    // Opaque meshes' pictures are sampled nearest (TextureCache::getEnlarged), and the software
-    // renderer builds its shaders for the sampling they meet.
-    warmNearest = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Opaque meshes' pictures are sampled nearest with smaller levels (TextureCache::getEnlarged),
+    // and the software renderer builds its shaders for the sampling they meet.
+    warmNearest = gl::makeTexture(2, 2, std::vector<uint8_t>(16, 255).data(), true, false);
+    gl::nearestWithLevels();
   }
   const gl::GpuMesh* gpu = meshes.get(warmTriangle);
   if (!gpu) return;

@@ -313,6 +313,12 @@ std::vector<uint8_t> enlargedFourTimes(const Texture& t) {
 
 }  // namespace
 
+void nearestWithLevels() {
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
 GLuint TextureCache::getEnlarged(const TextureRef& texture) {
   const TextureRef pixels = pixelsOf(texture);
   if (!pixels) return 0;
@@ -339,8 +345,7 @@ GLuint TextureCache::getEnlarged(const TextureRef& texture) {
   slot.revision = pixels->revision;
   const std::vector<uint8_t> big = enlargedFourTimes(*pixels);
   slot.id = makeTexture(pixels->width * 4, pixels->height * 4, big.data(), true, false, pixels->bottomRowFirst);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  nearestWithLevels();
   return enlarged_.emplace(pixels.get(), slot).first->second.id;
 }
 

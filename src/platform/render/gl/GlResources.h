@@ -60,7 +60,10 @@ class TextureCache {
   // picture of at most kEnlargedSide pixels a side goes to the card at four times its size,
   // smoothed as the card would smooth it, and is sampled nearest. A software renderer reads one
   // texel a pixel rather than blending four, and the picture looks the same down to a quarter of
-  // its texels. Larger pictures and pictures that change (streams) get the plain copy.
+  // its texels. Its smaller levels are read nearest too, where the picture shrinks (the surface
+  // far off): neighbouring pixels then read neighbouring texels rather than texels rows apart all
+  // over the picture, which a processor's caches cannot hold. Larger pictures and pictures that
+  // change (streams) get the plain copy.
   GLuint getEnlarged(const TextureRef& texture);
   static constexpr int kEnlargedSide = 128;
   void sweep();
@@ -101,5 +104,8 @@ TextureRef loadImageFile(const std::string& path);
 
 // A texture made from pixels now (rgba, top row first), with linear filtering and repeat.
 GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps, bool bottomRowFirst = false);
+// Gives the bound texture its smaller levels, each read nearest, as an enlarged picture is
+// sampled (TextureCache::getEnlarged).
+void nearestWithLevels();
 
 }  // namespace ds::gl
