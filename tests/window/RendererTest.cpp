@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/gl/GlShaders.h"
@@ -332,6 +333,41 @@ TEST_F(RendererTest, AnOpaqueMeshsPictureShrunkFarBelowItsSizeShowsItsMeanNotIts
     }
   EXPECT_GE(low, 118) << "every pixel the checkerboard's grey, none toward black";
   EXPECT_LE(high, 137) << "nor toward white";
+}
+
+TEST_F(RendererTest, TheWaterIsPaintedWhereverTheFloorAndTheCeilingLeaveTheViewOpen) {
+  redBox->object().setActive(false);
+  blueBall->object().setActive(false);
+  // A ceiling over the floor, seen from below; the open water shows between them.
+  Mesh ceiling;
+  appendMesh(ceiling, gridMesh({300, 300}, 6, 6), glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(1, 0, 0)));
+  MeshRenderer& top = meshObject("Ceiling", ceiling, {0, 40, 60}, Color::rgb8(60, 200, 90));
+  top.material.lit = false;
+  // A red card over the whole view, drawn for one frame: the water must paint over all of it
+  // wherever the floor and the ceiling do not.
+  MeshRenderer& card = meshObject("Card", boxMesh({400, 400, 1}), {0, 0, 4}, Color::rgb8(250, 0, 0));
+  card.material.lit = false;
+  card.material.fogged = false;
+  for (const float pitch : {0.0f, 12.0f, -12.0f}) {
+    mainCamera->transform().setEulerAngles({pitch, 0, 0});
+    card.object().setActive(true);
+    const Screenshot covered = frame();
+    ASSERT_TRUE(reddish(pixel(covered, kWidth / 2, kHeight / 2)));
+    card.object().setActive(false);
+    const Screenshot shot = frame();
+    const int rows = renderer->stats().backdropRows;
+    EXPECT_GT(rows, 0) << "the horizon's water is painted, pitch " << pitch;
+    EXPECT_LT(rows, kHeight * 3 / 4) << "and little else, pitch " << pitch;
+    int red = 0, open = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb c = pixel(shot, x, y);
+        red += reddish(c) ? 1 : 0;
+        open += water(c) ? 1 : 0;
+      }
+    EXPECT_EQ(red, 0) << "pixels left from the frame before, pitch " << pitch;
+    EXPECT_GT(open, kWidth * 4) << "pitch " << pitch;
+  }
 }
 
 TEST(MeshVariantNameTest, SaysEachFeatureInWords) {

@@ -482,6 +482,7 @@ void GlRenderer::onRender(World& world) {
     if (d.frameNumber % 60 == 0) {
       d.meshes.sweep();
       d.textures.sweep();
+      for (auto it = d.sheets.begin(); it != d.sheets.end();) it = it->second.source.expired() ? d.sheets.erase(it) : std::next(it);
       d.text->sweep(d.frameNumber);
       for (auto it = d.swim.begin(); it != d.swim.end();)
         it = d.frameNumber - it->second.seenFrame > 120 ? d.swim.erase(it) : std::next(it);
@@ -551,11 +552,23 @@ void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& f
     depthClear = false;
     // The frame's first camera paints its water over the whole picture before anything else,
     // without the depth test; its meshes then cover it.
+    // Only the rows in which it may show past the sea bed and the surface: the rest of the picture
+    // is covered by them at every pixel.
     const bool paintedFirst = first == 0 && cameras[0]->clearFlags == CameraClear::SolidColor;
     if (paintedFirst) {
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      drawBackground(*cameras[0], frame);
+      const RowSpan rows = openWater(*cameras[0], frame);
+      stats.backdropRows = rows.to - rows.from;
+      if (!rows.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        const bool band = rows.from > 0 || rows.to < sceneHeight;
+        if (band) {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(0, rows.from, std::max(targetWidth, 1), rows.to - rows.from);
+        }
+        drawBackground(*cameras[0], frame);
+        if (band) glDisable(GL_SCISSOR_TEST);
+      }
       stageDone(RenderStage::Backdrop);
     }
     glEnable(GL_DEPTH_TEST);
@@ -885,6 +898,38 @@ void GlRenderer::Impl::warmUp(World& world) {
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
+
+RowSpan GlRenderer::Impl::openWater(Camera& camera, Frame& frame) {
+  const RowSpan whole{0, sceneHeight};
+  if (camera.orthographic) return whole;
+  const Vec3 eye = camera.transform().position();
+  const glm::mat4 viewProjection = camera.viewProjectionMatrix();
+  const Frustum frustum(viewProjection);
+  gatherLights(frame, eye);
+  std::vector<Sheet> found;
+  for (size_t i = 0; i < frame.meshes.size(); ++i) {
+    MeshRenderer& r = *frame.meshes[i];
+    const Material& m = r.material;
+    // Opaque, drawn by this camera just as it lies (no sway), and spread round the eye.
+    if (m.blend != BlendMode::Opaque || m.swim > 0 || !r.mesh || !camera.drawsLayer(r.object().layer())) continue;
+    if (!frustum.sees(frame.bounds[i]) || !enclosesView(frame.boxes[i].first, frame.boxes[i].second, eye)) continue;
+    const glm::mat4 model = r.transform().worldMatrix();
+    SheetCheck& check = sheets[r.mesh.get()];
+    if (check.source.expired() || check.source.lock() != r.mesh || check.model != model) {
+      check.source = r.mesh;
+      check.model = model;
+      check.sheet = sheetOf(*r.mesh, model, check.lies);
+    }
+    if (!check.sheet) continue;
+    // It is drawn only if it reaches the card and its shader builds.
+    const GLuint tex = textures.getEnlarged(m.texture);
+    if (!meshes.get(r.mesh) || !meshVariant(featuresOf(m, tex != 0, lights.spotCount))) continue;
+    Sheet s = check.lies;
+    s.doubleSided = m.doubleSided;
+    found.push_back(s);
+  }
+  return openWaterRows(viewProjection, eye, sceneHeight, found);
 }
 
 void GlRenderer::Impl::drawBackground(Camera& camera, const Frame& frame) {

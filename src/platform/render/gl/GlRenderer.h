@@ -140,6 +140,9 @@ class GlRenderer final : public WorldSystem {
     };
     std::vector<MeshCost> meshCosts;
     int64_t backdropPixels = 0;  // likewise the water backdrop's pixels
+    // The rows the first camera's water backdrop was painted over (those in which it may show
+    // past the sea bed and the surface), -1 for none painted.
+    int backdropRows = -1;
   };
   const Stats& stats() const;
   // How many mesh shader variants have been built (or tried) so far.

@@ -12,6 +12,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "platform/render/OpenWater.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlResources.h"
@@ -56,6 +57,17 @@ struct GlRenderer::Impl {
   void drawCameras(const std::vector<Camera*>& cameras, Frame& frame);
   void drawMeshes(Camera& camera, Frame& frame, const glm::mat4& viewProjection, bool transparent);
   void drawBackground(Camera& camera, const Frame& frame);
+  // The rows of the picture in which the frame's first camera may see open water past the sea bed
+  // and the surface (see OpenWater.h): the backdrop painted before its meshes covers only those.
+  RowSpan openWater(Camera& camera, Frame& frame);
+  // Whether each mesh lies as a sheet nothing shows through, worked out once for its place.
+  struct SheetCheck {
+    std::weak_ptr<const Mesh> source;
+    glm::mat4 model{1.0f};
+    bool sheet = false;
+    Sheet lies;
+  };
+  std::unordered_map<const Mesh*, SheetCheck> sheets;
   void drawParticles(Camera& camera, Frame& frame, const glm::mat4& viewProjection);
   void drawLines(Camera& camera, Frame& frame, const glm::mat4& viewProjection);
   void setFogUniforms(gl::Program& p, const Frame& frame, const Vec3& cameraPosition);
