@@ -174,26 +174,36 @@ void GlRenderer::Impl::updateCaustics(float time) {
     return Drift{ix, iy, static_cast<int>((px - static_cast<float>(ix)) * 256.0f), static_cast<int>((py - static_cast<float>(iy)) * 256.0f)};
   };
   const Drift a = drift(time * 0.031f, time * 0.017f), b = drift(-time * 0.023f, time * 0.029f);
-  const uint8_t* cells = causticCells.data();
-  const auto sample = [cells](const Drift& d, int x, int y, bool turned) {
-    const auto at = [&](int i, int j) {
-      i &= n - 1;
-      j &= n - 1;
-      return static_cast<int>(turned ? cells[i * n + j] : cells[j * n + i]);
-    };
-    const int x0 = x + d.x, y0 = y + d.y;
-    const int top = at(x0, y0) * (256 - d.fx) + at(x0 + 1, y0) * d.fx;
-    const int bottom = at(x0, y0 + 1) * (256 - d.fx) + at(x0 + 1, y0 + 1) * d.fx;
-    return (top * (256 - d.fy) + bottom * d.fy) >> 16;
+  // The second copy is the pattern turned: kept turned once, both copies are read along their rows.
+  if (causticTurned.size() != causticCells.size()) {
+    causticTurned.resize(causticCells.size());
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        causticTurned[static_cast<size_t>(j) * n + static_cast<size_t>(i)] = causticCells[static_cast<size_t>(i) * n + static_cast<size_t>(j)];
+  }
+  // One row of a drifted copy, each texel the blend of the four it falls between.
+  const auto drifted = [](const uint8_t* cells, const Drift& d, int y, int* out) {
+    const uint8_t* upper = cells + static_cast<size_t>((y + d.y) & (n - 1)) * n;
+    const uint8_t* lower = cells + static_cast<size_t>((y + d.y + 1) & (n - 1)) * n;
+    for (int x = 0; x < n; ++x) {
+      const int i0 = (x + d.x) & (n - 1), i1 = (i0 + 1) & (n - 1);
+      const int top = upper[i0] * (256 - d.fx) + upper[i1] * d.fx;
+      const int bottom = lower[i0] * (256 - d.fx) + lower[i1] * d.fx;
+      out[x] = (top * (256 - d.fy) + bottom * d.fy) >> 16;
+    }
   };
   // Level 0, then each smaller level the mean of four texels of the one above, one byte a texel.
   size_t total = 0;
   for (int size = n; size >= 1; size /= 2) total += static_cast<size_t>(size) * static_cast<size_t>(size);
   causticLight.resize(total);
   uint8_t* level = causticLight.data();
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x)
-      level[static_cast<size_t>(y) * n + static_cast<size_t>(x)] = static_cast<uint8_t>(std::min(sample(a, x, y, false), sample(b, x, y, true)));
+  int first[n], second[n];
+  for (int y = 0; y < n; ++y) {
+    drifted(causticCells.data(), a, y, first);
+    drifted(causticTurned.data(), b, y, second);
+    uint8_t* row = level + static_cast<size_t>(y) * n;
+    for (int x = 0; x < n; ++x) row[x] = static_cast<uint8_t>(std::min(first[x], second[x]));
+  }
   glBindTexture(GL_TEXTURE_2D, causticTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RED, GL_UNSIGNED_BYTE, level);
@@ -201,12 +211,13 @@ void GlRenderer::Impl::updateCaustics(float time) {
   for (int size = n; size > 1; size /= 2) {
     const int half = size / 2;
     uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size);
-    for (int y = 0; y < half; ++y)
-      for (int x = 0; x < half; ++x) {
-        const auto at = [&](int i, int j) { return static_cast<int>(level[static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)]); };
-        next[static_cast<size_t>(y) * static_cast<size_t>(half) + static_cast<size_t>(x)] =
-            static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
-      }
+    for (int y = 0; y < half; ++y) {
+      const uint8_t* upper = level + static_cast<size_t>(2 * y) * static_cast<size_t>(size);
+      const uint8_t* lower = upper + size;
+      uint8_t* out = next + static_cast<size_t>(y) * static_cast<size_t>(half);
+      for (int x = 0; x < half; ++x)
+        out[x] = static_cast<uint8_t>((upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1] + 2) / 4);
+    }
     level = next;
     glTexSubImage2D(GL_TEXTURE_2D, ++mip, 0, 0, half, half, GL_RED, GL_UNSIGNED_BYTE, level);
   }

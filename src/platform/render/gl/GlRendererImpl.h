@@ -181,6 +181,7 @@ struct GlRenderer::Impl {
   // The caustic pattern's cells (one byte a texel) and the frame's light made from two copies of
   // it drifting across each other, with its smaller levels; remade when the time moves on.
   std::vector<uint8_t> causticCells;
+  std::vector<uint8_t> causticTurned;  // the cells turned a quarter and mirrored, for the second copy
   std::vector<uint8_t> causticLight;
   float causticTime = -1;
   void updateCaustics(float time);
