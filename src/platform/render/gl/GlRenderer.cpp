@@ -561,10 +561,9 @@ void GlRenderer::Impl::drawCameras(const std::vector<Camera*>& cameras, Frame& f
       stageDone(RenderStage::Clear);
     }
     depthClear = false;
-    // The frame's first camera paints its water over the whole picture before anything else,
-    // without the depth test; its meshes then cover it.
-    // Only the rows in which it may show past the sea bed and the surface: the rest of the picture
-    // is covered by them at every pixel.
+    // The frame's first camera paints its water before anything else, without the depth test,
+    // over the rows in which it may show past the sea bed and the surface (the rest of the
+    // picture they cover at every pixel); its meshes then cover it.
     const bool paintedFirst = first == 0 && cameras[0]->clearFlags == CameraClear::SolidColor;
     if (paintedFirst) {
       const RowSpan rows = openWater(*cameras[0], frame);
@@ -884,8 +883,9 @@ void GlRenderer::Impl::warmUp(World& world) {
     warmTexture = gl::makeTexture(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data(), true, false);
     // Opaque meshes' pictures are sampled nearest with smaller levels (TextureCache::getEnlarged),
     // and the software renderer builds its shaders for the sampling they meet.
-    warmNearest = gl::makeTexture(2, 2, std::vector<uint8_t>(16, 255).data(), true, false);
-    gl::nearestWithLevels();
+    const std::vector<uint8_t> white(16, 255);
+    warmNearest = gl::makeTexture(2, 2, white.data(), true, false);
+    gl::nearestWithLevels(2, 2, white.data());
   }
   const gl::GpuMesh* gpu = meshes.get(warmTriangle);
   if (!gpu) return;

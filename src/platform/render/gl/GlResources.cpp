@@ -313,8 +313,30 @@ std::vector<uint8_t> enlargedFourTimes(const Texture& t) {
 
 }  // namespace
 
-void nearestWithLevels() {
-  glGenerateMipmap(GL_TEXTURE_2D);
+void nearestWithLevels(int width, int height, const uint8_t* rgba) {
+  // Made here, each level the mean of four texels of the one above: the driver would make them
+  // by drawing, with a shader of its own that a software renderer builds first.
+  std::vector<uint8_t> above(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4), level;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int mip = 1; width > 1 || height > 1; ++mip) {
+    const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+    level.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int k = 0; k < 4; ++k) {
+          const auto at = [&](int i, int j) {
+            i = std::min(i, width - 1);
+            j = std::min(j, height - 1);
+            return static_cast<int>(above[(static_cast<size_t>(j) * static_cast<size_t>(width) + static_cast<size_t>(i)) * 4 + static_cast<size_t>(k)]);
+          };
+          level[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)] =
+              static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+        }
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    above.swap(level);
+    width = w;
+    height = h;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
@@ -345,7 +367,15 @@ GLuint TextureCache::getEnlarged(const TextureRef& texture) {
   slot.revision = pixels->revision;
   const std::vector<uint8_t> big = enlargedFourTimes(*pixels);
   slot.id = makeTexture(pixels->width * 4, pixels->height * 4, big.data(), true, false, pixels->bottomRowFirst);
-  nearestWithLevels();
+  // The levels from the picture as the card holds it, bottom row first (the mean of four is the
+  // same either way up, but not for an odd height).
+  std::vector<uint8_t> stored = big;
+  if (!pixels->bottomRowFirst) {
+    const size_t row = static_cast<size_t>(pixels->width) * 4 * 4;
+    const auto rows = static_cast<size_t>(pixels->height) * 4;
+    for (size_t y = 0; y < rows; ++y) std::memcpy(&stored[(rows - 1 - y) * row], &big[y * row], row);
+  }
+  nearestWithLevels(pixels->width * 4, pixels->height * 4, stored.data());
   return enlarged_.emplace(pixels.get(), slot).first->second.id;
 }
 

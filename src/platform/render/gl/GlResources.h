@@ -104,8 +104,8 @@ TextureRef loadImageFile(const std::string& path);
 
 // A texture made from pixels now (rgba, top row first), with linear filtering and repeat.
 GLuint makeTexture(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps, bool bottomRowFirst = false);
-// Gives the bound texture its smaller levels, each read nearest, as an enlarged picture is
-// sampled (TextureCache::getEnlarged).
-void nearestWithLevels();
+// Gives the bound texture, whose level 0 holds `rgba` (bottom row first), its smaller levels, each
+// read nearest, as an enlarged picture is sampled (TextureCache::getEnlarged).
+void nearestWithLevels(int width, int height, const uint8_t* rgba);
 
 }  // namespace ds::gl
