@@ -6,12 +6,13 @@
 // With --revive the revive offer opens a second in, offline, and stays: its promotion clip plays
 // over the dimmed game for the rest of the run.
 //
-//   render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json] [--shots DIR]
+//   render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--pixels] [--json] [--shots DIR]
 //   render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive]
 //
 // --scene 0 plays the menu instead, as the game opens (the script's taps find no controls there).
 // --profile waits for the drawing after every stage of the frame and every mesh, and prints where
-// the time goes, per stage and per mesh shader variant. --compare runs this build and another one
+// the time goes, per stage, per mesh shader variant and per mesh; --pixels adds each mesh's count of
+// pixels written (which slows them). --compare runs this build and another one
 // in turns, each with an empty and then a warm shader cache, and prints both and their ratios.
 // --shots DIR saves the picture at a few moments of the script (frame-N.png): the frames are kept
 // for it, which costs a little, so its timings are not the bench's.
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
   const Clock::time_point mainStart = Clock::now();
   int frames = 900;
   bool json = false, revive = false;
-  bool profile = false;
+  bool profile = false, pixels = false;
   std::string shots;
   bench::CompareOptions compare;
   std::vector<std::string> passed;  // the options both sides of a comparison run with
@@ -205,9 +206,10 @@ int main(int argc, char** argv) {
       revive = true;
       passed.push_back(argv[i]);
     } else if (!std::strcmp(argv[i], "--profile")) profile = true;
+    else if (!std::strcmp(argv[i], "--pixels")) profile = pixels = true;
     else if (!std::strcmp(argv[i], "--shots") && valued) shots = argv[++i];
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--json] "
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive] [--profile] [--pixels] [--json] "
                            "[--shots DIR]\n"
                            "       render_bench --compare OTHER_RENDER_BENCH [--rounds N] [--frames N] [--size WxH] [--render-scale S] [--scene N] [--revive]\n");
       return 2;
@@ -249,6 +251,7 @@ int main(int argc, char** argv) {
     }
     glName = desktop->window().glRenderer();
     desktop->renderer().options().profile = profile;
+    desktop->renderer().options().countPixels = pixels;
     if (!shots.empty()) {
       desktop->renderer().options().keepLastFrame = true;
       std::filesystem::create_directories(shots, ignoredError);
@@ -365,13 +368,23 @@ int main(int argc, char** argv) {
     std::printf("  mesh variants, ms a frame:\n");
     for (const auto& [features, time] : spent.variantMs)
       std::printf("    %6.2f ms  %s\n", time / n, ds::meshVariantName(features).c_str());
-    // Per mesh: the time, and the pixels written (depth test passed) a frame, in thousands.
+    // Per mesh: the time, and with --pixels the pixels written (depth test passed) a frame, in
+    // thousands (counting them slows the pixels: the times are then the counts' only).
     std::sort(spent.meshCosts.begin(), spent.meshCosts.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
-    std::printf("  meshes, ms and thousands of pixels written a frame (the water backdrop %.0f):\n", static_cast<double>(spent.backdropPixels) / n / 1000.0);
+    if (pixels)
+      std::printf("  meshes, ms and thousands of pixels written a frame (the water backdrop %.0f):\n",
+                  static_cast<double>(spent.backdropPixels) / n / 1000.0);
+    else
+      std::printf("  meshes, ms a frame (--pixels counts their pixels):\n");
     for (const auto& c : spent.meshCosts)
-      if (c.ms / n >= 0.02)
-        std::printf("    %6.2f ms %6.0f  %.1f draws  %s (%s)\n", c.ms / n, static_cast<double>(c.pixels) / n / 1000.0,
-                    static_cast<double>(c.draws) / n, c.name.c_str(), ds::meshVariantName(c.features).c_str());
+      if (c.ms / n >= 0.02) {
+        if (pixels)
+          std::printf("    %6.2f ms %6.0f  %.1f draws  %s (%s)\n", c.ms / n, static_cast<double>(c.pixels) / n / 1000.0,
+                      static_cast<double>(c.draws) / n, c.name.c_str(), ds::meshVariantName(c.features).c_str());
+        else
+          std::printf("    %6.2f ms  %.1f draws  %s (%s)\n", c.ms / n, static_cast<double>(c.draws) / n, c.name.c_str(),
+                      ds::meshVariantName(c.features).c_str());
+      }
   }
   if (json)
     std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"

@@ -331,13 +331,13 @@ void GlRenderer::Impl::variantDone(unsigned features) {
 }
 
 void GlRenderer::Impl::countPixels() {
-  if (!options.profile) return;
+  if (!options.profile || !options.countPixels) return;
   if (!pixelQuery) glGenQueries(1, &pixelQuery);
   glBeginQuery(GL_SAMPLES_PASSED, pixelQuery);
 }
 
 int64_t GlRenderer::Impl::pixelsCounted() {
-  if (!options.profile || !pixelQuery) return 0;
+  if (!options.profile || !options.countPixels || !pixelQuery) return 0;
   glEndQuery(GL_SAMPLES_PASSED);
   GLuint64 n = 0;
   glGetQueryObjectui64v(pixelQuery, GL_QUERY_RESULT, &n);

@@ -43,6 +43,9 @@ struct RendererOptions {
   // (Stats::stageMs, Stats::variantMs): where a frame's time goes, at the price of a much slower
   // frame. For the render benchmark's breakdown.
   bool profile = false;
+  // With profile: also counts the pixels each mesh writes (Stats::meshCosts). The count makes a
+  // software renderer's pixels dearer, so the times are the profile's only without it.
+  bool countPixels = false;
   // What the window shows the moment the renderer starts, before any shader is built: the water.
   Color firstPicture{0.0f, 190.0f / 255.0f, 240.0f / 255.0f, 1.0f};
 };
@@ -129,8 +132,9 @@ class GlRenderer final : public WorldSystem {
     // variant's share of the mesh stages (by its features, see meshVariantName).
     double stageMs[static_cast<int>(RenderStage::Count)] = {};
     std::vector<std::pair<unsigned, double>> variantMs;
-    // With RendererOptions::profile: each mesh's time and the pixels it wrote (those that passed
-    // the depth test), by its object's name and its variant, summed over the frame's draws.
+    // With RendererOptions::profile: each mesh's time, and with countPixels the pixels it wrote
+    // (those that passed the depth test), by its object's name and its variant, summed over the
+    // frame's draws.
     struct MeshCost {
       std::string name;
       unsigned features = 0;
