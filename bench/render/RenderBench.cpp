@@ -1,7 +1,7 @@
 // The Hunt scene in play at 1280 x 720, in a real window: a slow drag sweeps the view over the
-// water, the scope goes up and down, shots are fired. Every frame is timed from the window's
-// events to the finished picture (the game's step, rendering and showing it, with the card
-// finished). Prints the figures and, with --json, one JSON line of them.
+// water, the scope goes up and down, shots are fired. The frames run as the game's loop runs
+// them, and each is timed from its start to the next one's (the window's events, the game's step,
+// rendering, and showing the frame before: each is shown at the start of the next one's drawing). Prints the figures and, with --json, one JSON line of them.
 //
 // With --revive the revive offer opens a second in, offline, and stays: its promotion clip plays
 // over the dimmed game for the rest of the run.
@@ -261,42 +261,54 @@ int main(int argc, char** argv) {
     if (revive) game.net().setReachableOverride(false);
     world.loadNow(options.scene);
     frameMs.reserve(static_cast<size_t>(frames));
+    // The frames run as the game's own loop runs them: each is shown at the start of the next
+    // one's drawing, so a frame's time is from the start of its loop to the start of the next
+    // (the last one waits for its picture). The first frame is shown and finished at once, for
+    // the time to the first frame of play.
+    ds::GlRenderer& renderer = desktop->renderer();
+    Clock::time_point began{};
+    const auto frameEnded = [&](Clock::time_point ended) {
+      frameMs.push_back(ms(ended - began));
+      const ds::GlRenderer::Stats& s = renderer.stats();
+      renderMs.push_back(s.milliseconds);
+      most.cameras = std::max(most.cameras, s.cameras);
+      most.meshesDrawn = std::max(most.meshesDrawn, s.meshesDrawn);
+      most.meshesCulled = std::max(most.meshesCulled, s.meshesCulled);
+      most.particles = std::max(most.particles, s.particles);
+      most.lines = std::max(most.lines, s.lines);
+      most.uiQuads = std::max(most.uiQuads, s.uiQuads);
+      most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
+      for (int k = 0; k < static_cast<int>(ds::RenderStage::Count); ++k) spent.stageMs[k] += s.stageMs[k];
+      for (const auto& [features, time] : s.variantMs) {
+        auto at = std::find_if(spent.variantMs.begin(), spent.variantMs.end(), [&](const auto& v) { return v.first == features; });
+        if (at == spent.variantMs.end()) spent.variantMs.emplace_back(features, time);
+        else at->second += time;
+      }
+    };
     for (int i = 0; i <= frames; ++i) {
+      const Clock::time_point now = Clock::now();
+      if (i >= 2) frameEnded(now);
       if (i == 1) cpuAtStart = cpuMs();
-      const Clock::time_point began = Clock::now();
+      began = now;
       desktop->pump();
       if (i > 0 && !(revive && i > 60)) play(world, game.input(), i);
       if (revive && i == 60) openReviveOffer(world);
       world.step(1.0 / 60);
-      desktop->renderer().finish();
-      const Clock::time_point ended = Clock::now();
       // The script's moments: looking round, through the scope, following a shot, after it.
       if (!shots.empty() && (i == 120 || i == 200 || i == 330 || i == 560 || i == 800)) {
         const std::string path = shots + "/frame-" + std::to_string(i) + ".png";
-        if (!desktop->renderer().saveLastFrame(path, error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        if (!renderer.saveLastFrame(path, error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
       }
       if (i == 0) {
-        firstFrameMs = launchToMain + ms(ended - mainStart);
+        renderer.showPending();
+        renderer.finish();
+        firstFrameMs = launchToMain + ms(Clock::now() - mainStart);
         firstPictureMs = launchToMain + ms(desktop->window().firstShown() - mainStart);
-      } else {
-        frameMs.push_back(ms(ended - began));
-        const ds::GlRenderer::Stats& s = desktop->renderer().stats();
-        renderMs.push_back(s.milliseconds);
-        most.cameras = std::max(most.cameras, s.cameras);
-        most.meshesDrawn = std::max(most.meshesDrawn, s.meshesDrawn);
-        most.meshesCulled = std::max(most.meshesCulled, s.meshesCulled);
-        most.particles = std::max(most.particles, s.particles);
-        most.lines = std::max(most.lines, s.lines);
-        most.uiQuads = std::max(most.uiQuads, s.uiQuads);
-        most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
-        for (int k = 0; k < static_cast<int>(ds::RenderStage::Count); ++k) spent.stageMs[k] += s.stageMs[k];
-        for (const auto& [features, time] : s.variantMs) {
-          auto at = std::find_if(spent.variantMs.begin(), spent.variantMs.end(), [&](const auto& v) { return v.first == features; });
-          if (at == spent.variantMs.end()) spent.variantMs.emplace_back(features, time);
-          else at->second += time;
-        }
       }
     }
+    renderer.showPending();
+    renderer.finish();
+    frameEnded(Clock::now());
     cpuPerFrame = (cpuMs() - cpuAtStart) / frames;
     resident = residentNow();  // still in play: the peak is reached here
   }

@@ -391,6 +391,35 @@ void GlRenderer::onRender(World& world) {
   const int w = d.window.width(), h = d.window.height();
   if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
     input->setScreenSize(w, h);  // the model's cameras and canvases see the window as it is
+  // What the frame draws is worked out before the last frame is shown: a software renderer may
+  // still be drawing that one, and this needs no drawing.
+  std::vector<Camera*> cameras;
+  Impl::Frame frame;
+  if (d.ready) {
+    cameras = Camera::drawOrder(world);
+    d.gather(world, frame);
+  }
+  const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
+  if (d.ready) {
+    // Then the cameras rendered by hand: through the GUI's camera commands and Camera::Render,
+    // once each.
+    std::vector<Camera*> byHand = Camera::renderedByHand(world);
+    if (UiSystem* ui = world.system<UiSystem>()) {
+      for (const GuiCommand& cmd : ui->gui().commands()) {
+        if (cmd.kind != GuiCommand::Kind::RenderCamera) continue;
+        auto* camera = dynamic_cast<Camera*>(cmd.camera.get());
+        if (camera && std::find(byHand.begin(), byHand.end(), camera) == byHand.end()) byHand.push_back(camera);
+      }
+    }
+    cameras.insert(cameras.end(), byHand.begin(), byHand.end());
+  }
+  // The window's picture is drawn over from here on.
+  if (d.shownPending) {
+    d.shownPending = false;
+    d.window.swap();
+    d.stageDone(RenderStage::Present);
+  }
+
   d.targetWidth = w;
   d.targetHeight = h;
   // Where the frame goes (the kept picture or the window), and where the cameras draw: the same,
@@ -407,31 +436,15 @@ void GlRenderer::onRender(World& world) {
   d.sceneHeight = separate ? sh : h;
   glBindFramebuffer(GL_FRAMEBUFFER, separate ? d.scene.framebuffer() : frameTarget);
   glViewport(0, 0, separate ? sw : w, separate ? sh : h);
-  std::vector<Camera*> cameras;
-  if (d.ready) cameras = Camera::drawOrder(world);
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
   // A first camera that fills with its background paints every pixel before its meshes: only the
   // depth needs clearing then.
-  const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
   glClear(painted ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   d.stageDone(RenderStage::Clear);
 
   if (d.ready) {
-    Impl::Frame frame;
-    d.gather(world, frame);
-    // Then the cameras rendered by hand: through the GUI's camera commands and Camera::Render,
-    // once each.
-    std::vector<Camera*> byHand = Camera::renderedByHand(world);
-    if (UiSystem* ui = world.system<UiSystem>()) {
-      for (const GuiCommand& cmd : ui->gui().commands()) {
-        if (cmd.kind != GuiCommand::Kind::RenderCamera) continue;
-        auto* camera = dynamic_cast<Camera*>(cmd.camera.get());
-        if (camera && std::find(byHand.begin(), byHand.end(), camera) == byHand.end()) byHand.push_back(camera);
-      }
-    }
-    cameras.insert(cameras.end(), byHand.begin(), byHand.end());
     if (std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshRenderer* m) { return m->material.lit && m->material.caustics; }))
       d.updateCaustics(frame.time);
     d.drawCameras(cameras, frame);
@@ -464,11 +477,29 @@ void GlRenderer::onRender(World& world) {
       d.copy(d.kept, false);
       d.stageDone(RenderStage::Copy);
     }
-    d.window.swap();
-    d.stageDone(RenderStage::Present);
+    if (d.options.showLater) {
+      // The drawing threads get the rest of the frame now; the picture is shown once they are
+      // done, at the start of the next frame's drawing (or by showPending).
+      glFlush();
+      d.shownPending = true;
+    } else {
+      d.window.swap();
+      d.stageDone(RenderStage::Present);
+    }
   }
   d.stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
+
+void GlRenderer::showPending() {
+  Impl& d = *impl_;
+  if (!d.shownPending) return;
+  d.shownPending = false;
+  d.window.swap();
+}
+
+bool GlRenderer::framePending() const { return impl_->shownPending; }
+
+int64_t GlRenderer::framesDrawn() const { return impl_->frameNumber; }
 
 // --- one camera -----------------------------------------------------------------------------------
 

@@ -185,6 +185,7 @@ struct GlRenderer::Impl {
   std::vector<float> scratch;  // vertex data built each frame
   std::unordered_map<uint64_t, SwimState> swim;
   int64_t frameNumber = 0;
+  bool shownPending = false;  // the last frame is drawn but not yet shown (RendererOptions::showLater)
   Stats stats;
   // The profile (options.profile): when the stage being timed began. Each call finishes the
   // drawing asked for so far and charges the time since the last one to `stage`.
