@@ -57,6 +57,14 @@ double cpuMs() {
   return toMs(usage.ru_utime) + toMs(usage.ru_stime);
 }
 
+// Processor time this thread has used so far: the game's own thread, which also runs the software
+// renderer's vertex work and hands it the triangles.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Milliseconds from the process's launch (the kernel's record of its start) to now.
 double sinceLaunchMs() {
   std::ifstream stat("/proc/self/stat");
@@ -237,6 +245,7 @@ int main(int argc, char** argv) {
   double firstFrameMs = 0, firstPictureMs = 0;
   std::string glName;
   double cpuAtStart = 0, cpuPerFrame = 0;
+  double threadCpuAtStart = 0, threadCpuPerFrame = 0;
   float sceneScale = 1;
   ds::GlRenderer::Stats most;  // the largest counts any frame drew
   ds::GlRenderer::Stats spent;  // with --profile: each stage's and variant's time, summed over the frames
@@ -288,7 +297,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i <= frames; ++i) {
       const Clock::time_point now = Clock::now();
       if (i >= 2) frameEnded(now);
-      if (i == 1) cpuAtStart = cpuMs();
+      if (i == 1) {
+        cpuAtStart = cpuMs();
+        threadCpuAtStart = threadCpuMs();
+      }
       began = now;
       desktop->pump();
       if (i > 0 && !(revive && i > 60)) play(world, game.input(), i);
@@ -310,6 +322,7 @@ int main(int argc, char** argv) {
     renderer.finish();
     frameEnded(Clock::now());
     cpuPerFrame = (cpuMs() - cpuAtStart) / frames;
+    threadCpuPerFrame = (threadCpuMs() - threadCpuAtStart) / frames;
     resident = residentNow();  // still in play: the peak is reached here
   }
   std::error_code ignored;
@@ -347,7 +360,9 @@ int main(int argc, char** argv) {
     std::printf("  median by stretch   %.2f ms before the scope, %.2f ms through it, %.2f ms following a shot, "
                 "%.2f ms after\n",
                 stretch(30, 239), stretch(250, 419), stretch(545, 660), stretch(700, frames));
-  std::printf("  processor time      %.2f ms a frame, all threads (the X server's not counted)\n", cpuPerFrame);
+  std::printf("  processor time      %.2f ms a frame, all threads (the X server's not counted), %.2f ms of it the "
+              "game's own thread\n",
+              cpuPerFrame, threadCpuPerFrame);
   std::printf("  most in a frame     %d cameras, %d meshes (%d culled), %d particles, %d lines, %d interface quads, "
               "%d texts\n",
               most.cameras, most.meshesDrawn, most.meshesCulled, most.particles, most.lines, most.uiQuads, most.textsDrawn);
@@ -374,8 +389,9 @@ int main(int argc, char** argv) {
   if (json)
     std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"
                 "\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f,\"driver_code_mb\":%.1f,"
-                "\"own_mb\":%.1f,\"first_picture_ms\":%.1f,\"worst_after_1s_ms\":%.3f,\"stalls_after_1s\":%d}\n",
+                "\"own_mb\":%.1f,\"first_picture_ms\":%.1f,\"worst_after_1s_ms\":%.3f,\"stalls_after_1s\":%d,"
+                "\"game_thread_cpu_ms_per_frame\":%.3f}\n",
                 1000.0 / mean, median, p99, worst, renderMedian, cpuPerFrame, firstFrameMs, peakMb, resident.driverCode,
-                resident.own, firstPictureMs, worstAfterFirstSecond, stalls);
+                resident.own, firstPictureMs, worstAfterFirstSecond, stalls, threadCpuPerFrame);
   return 0;
 }

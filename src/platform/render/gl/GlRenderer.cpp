@@ -157,9 +157,10 @@ bool GlRenderer::Impl::build(std::string& error) {
 // The light the waves above throw: two copies of the pattern's cells, the second turned a
 // quarter and mirrored, drifting different ways; a point is lit where both nets are bright.
 // Working it out here once a frame (65536 texels and their smaller levels, a fraction of a
-// millisecond) leaves each lit pixel of the sea floor one read instead of two.
-void GlRenderer::Impl::updateCaustics(float time) {
-  if (time == causticTime || causticCells.empty()) return;
+// millisecond) leaves each lit pixel of the sea floor one read instead of two. Made while the
+// last frame may still be drawn from the texture; uploaded once it is shown.
+bool GlRenderer::Impl::makeCaustics(float time) {
+  if (time == causticTime || causticCells.empty()) return false;
   causticTime = time;
   constexpr int n = kCausticSize;
   // Each copy's drift in texels, split into whole texels and the blend between neighbours.
@@ -193,10 +194,6 @@ void GlRenderer::Impl::updateCaustics(float time) {
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x)
       level[static_cast<size_t>(y) * n + static_cast<size_t>(x)] = static_cast<uint8_t>(std::min(sample(a, x, y, false), sample(b, x, y, true)));
-  glBindTexture(GL_TEXTURE_2D, causticTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RED, GL_UNSIGNED_BYTE, level);
-  int mip = 0;
   for (int size = n; size > 1; size /= 2) {
     const int half = size / 2;
     uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size);
@@ -207,8 +204,23 @@ void GlRenderer::Impl::updateCaustics(float time) {
             static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
       }
     level = next;
-    glTexSubImage2D(GL_TEXTURE_2D, ++mip, 0, 0, half, half, GL_RED, GL_UNSIGNED_BYTE, level);
   }
+  return true;
+}
+
+void GlRenderer::Impl::uploadCaustics() {
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint8_t* level = causticLight.data();
+  int mip = 0;
+  for (int size = kCausticSize; size >= 1; size /= 2, ++mip) {
+    glTexSubImage2D(GL_TEXTURE_2D, mip, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, level);
+    level += static_cast<size_t>(size) * static_cast<size_t>(size);
+  }
+}
+
+void GlRenderer::Impl::updateCaustics(float time) {
+  if (makeCaustics(time)) uploadCaustics();
 }
 
 void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth) {
@@ -413,6 +425,9 @@ void GlRenderer::onRender(World& world) {
     }
     cameras.insert(cameras.end(), byHand.begin(), byHand.end());
   }
+  const bool causticsMade =
+      d.ready && std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshRenderer* m) { return m->material.lit && m->material.caustics; }) &&
+      d.makeCaustics(frame.time);
   // The window's picture is drawn over from here on.
   if (d.shownPending) {
     d.shownPending = false;
@@ -445,8 +460,7 @@ void GlRenderer::onRender(World& world) {
   d.stageDone(RenderStage::Clear);
 
   if (d.ready) {
-    if (std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshRenderer* m) { return m->material.lit && m->material.caustics; }))
-      d.updateCaustics(frame.time);
+    if (causticsMade) d.uploadCaustics();
     d.drawCameras(cameras, frame);
     d.warmUp(world);
     d.prepareInterface(world);

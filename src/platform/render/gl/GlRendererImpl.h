@@ -172,6 +172,8 @@ struct GlRenderer::Impl {
   std::vector<uint8_t> causticLight;
   float causticTime = -1;
   void updateCaustics(float time);
+  bool makeCaustics(float time);  // false when the light is already this time's
+  void uploadCaustics();
   GLuint emptyVao = 0;
   GLuint particleVao = 0, lineVao = 0, uiVao = 0;
   // Vertex data made each frame goes into a buffer of its own per upload: rewriting a buffer that
