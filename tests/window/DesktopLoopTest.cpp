@@ -18,6 +18,7 @@
 #include "platform/render/gl/GlWindow.h"
 #include "support/TempDir.h"
 #include "window/GameInWindow.h"
+#include "window/XGrab.h"
 #include "window/Xvfb.h"
 
 namespace ds::test {
@@ -175,6 +176,11 @@ TEST_F(DriverInWindow, EveryFrameTheDriverStepsIsShownBeforeItAnswers) {
   EXPECT_EQ(desktop->renderer().framesDrawn(), drawn + 3);
   EXPECT_EQ(desktop->window().picturesShown(), shown + 3);
   EXPECT_FALSE(desktop->renderer().framePending());
+  // What the X server shows is the frame just stepped, the one a screenshot saves.
+  const Screenshot kept = desktop->renderer().readLastFrame();
+  Screenshot onScreen;
+  ASSERT_TRUE(grabWindow(Xvfb::shared().display(), desktop->window().nativeId(), kept.width, kept.height, onScreen));
+  EXPECT_EQ(onScreen.rgb, kept.rgb) << "the window does not show the frame just stepped";
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ class GlRenderer final : public WorldSystem {
   // Draws the frame (the world calls it in its rendering stage).
   void onRender(World& world) override;
   // Draws the world as it is now without stepping it, for a picture of a state that was set by
-  // hand; presents it like a frame.
+  // hand; presents it like a frame (later, with showLater).
   void drawNow() { onRender(world_); }
 
   // Waits until the card has drawn everything asked of it so far (for benchmarks' clocks).
@@ -136,7 +136,9 @@ class GlRenderer final : public WorldSystem {
     int textsDrawn = 0;
     // Window pixels an opaque panel of the interface covers, left out of everything drawn under it.
     int64_t pixelsCovered = 0;
-    double milliseconds = 0;  // spent in the rendering stage on the CPU, showing included
+    // Spent in the rendering stage on the CPU, showing included (with showLater: showing the frame
+    // before, at the start).
+    double milliseconds = 0;
     // With RendererOptions::profile: the time each stage took, drawing finished, and each mesh
     // variant's share of the mesh stages (by its features, see meshVariantName).
     double stageMs[static_cast<int>(RenderStage::Count)] = {};
