@@ -271,9 +271,8 @@ int main(int argc, char** argv) {
     world.loadNow(options.scene);
     frameMs.reserve(static_cast<size_t>(frames));
     // The frames run as the game's own loop runs them: each is shown at the start of the next
-    // one's drawing, so a frame's time is from the start of its loop to the start of the next
-    // (the last one waits for its picture). The first frame is shown and finished at once, for
-    // the time to the first frame of play.
+    // one's drawing, so a frame's time is from the start of its loop to the start of the next.
+    // The first frame is shown and finished at once, for the time to the first frame of play.
     ds::GlRenderer& renderer = desktop->renderer();
     Clock::time_point began{};
     const auto frameEnded = [&](Clock::time_point ended) {
@@ -294,9 +293,10 @@ int main(int argc, char** argv) {
         else at->second += time;
       }
     };
-    for (int i = 0; i <= frames; ++i) {
+    for (int i = 0;; ++i) {
       const Clock::time_point now = Clock::now();
       if (i >= 2) frameEnded(now);
+      if (i == frames + 1) break;  // the last frame ends where the game's next one would start
       if (i == 1) {
         cpuAtStart = cpuMs();
         threadCpuAtStart = threadCpuMs();
@@ -319,8 +319,7 @@ int main(int argc, char** argv) {
       }
     }
     renderer.showPending();
-    renderer.finish();
-    frameEnded(Clock::now());
+    renderer.finish();  // the processor time of every frame's drawing counts
     cpuPerFrame = (cpuMs() - cpuAtStart) / frames;
     threadCpuPerFrame = (threadCpuMs() - threadCpuAtStart) / frames;
     resident = residentNow();  // still in play: the peak is reached here
