@@ -168,6 +168,7 @@ int compare(const std::string& self, const CompareOptions& options) {
   row("worst frame after the first second", "worst_after_1s_ms", runs[0][1], runs[1][1]);
   row("frames over 50 ms after 1 s", "stalls_after_1s", runs[0][1], runs[1][1]);
   row("processor time a frame, ms", "cpu_ms_per_frame", runs[0][1], runs[1][1]);
+  row("of it the game's thread, ms", "game_thread_cpu_ms_per_frame", runs[0][1], runs[1][1]);
   row("peak resident memory, MB", "peak_rss_mb", runs[0][1], runs[1][1]);
   row("launch to first picture, ms", "first_picture_ms", runs[0][1], runs[1][1]);
   row("launch to first frame of play, ms", "first_frame_ms", runs[0][1], runs[1][1]);

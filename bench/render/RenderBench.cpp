@@ -1,7 +1,7 @@
 // The Hunt scene in play at 1280 x 720, in a real window: a slow drag sweeps the view over the
-// water, the scope goes up and down, shots are fired. Every frame is timed from the window's
-// events to the finished picture (the game's step, rendering and showing it, with the card
-// finished). Prints the figures and, with --json, one JSON line of them.
+// water, the scope goes up and down, shots are fired. The frames run as the game's loop runs
+// them, and each is timed from its start to the next one's (the window's events, the game's step,
+// rendering, and showing the frame before: each is shown at the start of the next one's drawing). Prints the figures and, with --json, one JSON line of them.
 //
 // With --revive the revive offer opens a second in, offline, and stays: its promotion clip plays
 // over the dimmed game for the rest of the run.
@@ -56,6 +56,14 @@ double cpuMs() {
   getrusage(RUSAGE_SELF, &usage);
   const auto toMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
   return toMs(usage.ru_utime) + toMs(usage.ru_stime);
+}
+
+// Processor time this thread has used so far: the game's own thread, which also runs the software
+// renderer's vertex work and hands it the triangles.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Milliseconds from the process's launch (the kernel's record of its start) to now.
@@ -239,6 +247,7 @@ int main(int argc, char** argv) {
   double firstFrameMs = 0, firstPictureMs = 0;
   std::string glName;
   double cpuAtStart = 0, cpuPerFrame = 0;
+  double threadCpuAtStart = 0, threadCpuPerFrame = 0;
   float sceneScale = 1;
   ds::GlRenderer::Stats most;  // the largest counts any frame drew
   ds::GlRenderer::Stats spent;  // with --profile: each stage's and variant's time, summed over the frames
@@ -264,50 +273,65 @@ int main(int argc, char** argv) {
     if (revive) game.net().setReachableOverride(false);
     world.loadNow(options.scene);
     frameMs.reserve(static_cast<size_t>(frames));
-    for (int i = 0; i <= frames; ++i) {
-      if (i == 1) cpuAtStart = cpuMs();
-      const Clock::time_point began = Clock::now();
+    // The frames run as the game's own loop runs them: each is shown at the start of the next
+    // one's drawing, so a frame's time is from the start of its loop to the start of the next.
+    // The first frame is shown and finished at once, for the time to the first frame of play.
+    ds::GlRenderer& renderer = desktop->renderer();
+    Clock::time_point began{};
+    const auto frameEnded = [&](Clock::time_point ended) {
+      frameMs.push_back(ms(ended - began));
+      const ds::GlRenderer::Stats& s = renderer.stats();
+      renderMs.push_back(s.milliseconds);
+      most.cameras = std::max(most.cameras, s.cameras);
+      most.meshesDrawn = std::max(most.meshesDrawn, s.meshesDrawn);
+      most.meshesCulled = std::max(most.meshesCulled, s.meshesCulled);
+      most.particles = std::max(most.particles, s.particles);
+      most.lines = std::max(most.lines, s.lines);
+      most.uiQuads = std::max(most.uiQuads, s.uiQuads);
+      most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
+      for (int k = 0; k < static_cast<int>(ds::RenderStage::Count); ++k) spent.stageMs[k] += s.stageMs[k];
+      spent.backdropPixels += s.backdropPixels;
+      for (const auto& c : s.meshCosts) {
+        auto at = std::find_if(spent.meshCosts.begin(), spent.meshCosts.end(),
+                               [&](const auto& m) { return m.name == c.name && m.features == c.features; });
+        if (at == spent.meshCosts.end()) spent.meshCosts.push_back(c);
+        else at->ms += c.ms, at->pixels += c.pixels, at->draws += c.draws;
+      }
+      for (const auto& [features, time] : s.variantMs) {
+        auto at = std::find_if(spent.variantMs.begin(), spent.variantMs.end(), [&](const auto& v) { return v.first == features; });
+        if (at == spent.variantMs.end()) spent.variantMs.emplace_back(features, time);
+        else at->second += time;
+      }
+    };
+    for (int i = 0;; ++i) {
+      const Clock::time_point now = Clock::now();
+      if (i >= 2) frameEnded(now);
+      if (i == frames + 1) break;  // the last frame ends where the game's next one would start
+      if (i == 1) {
+        cpuAtStart = cpuMs();
+        threadCpuAtStart = threadCpuMs();
+      }
+      began = now;
       desktop->pump();
       if (i > 0 && !(revive && i > 60)) play(world, game.input(), i);
       if (revive && i == 60) openReviveOffer(world);
       world.step(1.0 / 60);
-      desktop->renderer().finish();
-      const Clock::time_point ended = Clock::now();
       // The script's moments: looking round, through the scope, following a shot, after it.
       if (!shots.empty() && (i == 120 || i == 200 || i == 330 || i == 560 || i == 800)) {
         const std::string path = shots + "/frame-" + std::to_string(i) + ".png";
-        if (!desktop->renderer().saveLastFrame(path, error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        if (!renderer.saveLastFrame(path, error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
       }
       if (i == 0) {
-        firstFrameMs = launchToMain + ms(ended - mainStart);
+        renderer.showPending();
+        renderer.finish();
+        firstFrameMs = launchToMain + ms(Clock::now() - mainStart);
         firstPictureMs = launchToMain + ms(desktop->window().firstShown() - mainStart);
-      } else {
-        frameMs.push_back(ms(ended - began));
-        const ds::GlRenderer::Stats& s = desktop->renderer().stats();
-        renderMs.push_back(s.milliseconds);
-        most.cameras = std::max(most.cameras, s.cameras);
-        most.meshesDrawn = std::max(most.meshesDrawn, s.meshesDrawn);
-        most.meshesCulled = std::max(most.meshesCulled, s.meshesCulled);
-        most.particles = std::max(most.particles, s.particles);
-        most.lines = std::max(most.lines, s.lines);
-        most.uiQuads = std::max(most.uiQuads, s.uiQuads);
-        most.textsDrawn = std::max(most.textsDrawn, s.textsDrawn);
-        for (int k = 0; k < static_cast<int>(ds::RenderStage::Count); ++k) spent.stageMs[k] += s.stageMs[k];
-        spent.backdropPixels += s.backdropPixels;
-        for (const auto& c : s.meshCosts) {
-          auto at = std::find_if(spent.meshCosts.begin(), spent.meshCosts.end(),
-                                 [&](const auto& m) { return m.name == c.name && m.features == c.features; });
-          if (at == spent.meshCosts.end()) spent.meshCosts.push_back(c);
-          else at->ms += c.ms, at->pixels += c.pixels, at->draws += c.draws;
-        }
-        for (const auto& [features, time] : s.variantMs) {
-          auto at = std::find_if(spent.variantMs.begin(), spent.variantMs.end(), [&](const auto& v) { return v.first == features; });
-          if (at == spent.variantMs.end()) spent.variantMs.emplace_back(features, time);
-          else at->second += time;
-        }
       }
     }
+    renderer.showPending();
+    renderer.finish();  // the processor time of every frame's drawing counts
     cpuPerFrame = (cpuMs() - cpuAtStart) / frames;
+    threadCpuPerFrame = (threadCpuMs() - threadCpuAtStart) / frames;
     resident = residentNow();  // still in play: the peak is reached here
   }
   std::error_code ignored;
@@ -345,7 +369,9 @@ int main(int argc, char** argv) {
     std::printf("  median by stretch   %.2f ms before the scope, %.2f ms through it, %.2f ms following a shot, "
                 "%.2f ms after\n",
                 stretch(30, 239), stretch(250, 419), stretch(545, 660), stretch(700, frames));
-  std::printf("  processor time      %.2f ms a frame, all threads (the X server's not counted)\n", cpuPerFrame);
+  std::printf("  processor time      %.2f ms a frame, all threads (the X server's not counted), %.2f ms of it the "
+              "game's own thread\n",
+              cpuPerFrame, threadCpuPerFrame);
   std::printf("  most in a frame     %d cameras, %d meshes (%d culled), %d particles, %d lines, %d interface quads, "
               "%d texts\n",
               most.cameras, most.meshesDrawn, most.meshesCulled, most.particles, most.lines, most.uiQuads, most.textsDrawn);
@@ -389,8 +415,9 @@ int main(int argc, char** argv) {
   if (json)
     std::printf("{\"fps\":%.2f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"worst_ms\":%.3f,\"render_median_ms\":%.3f,"
                 "\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f,\"driver_code_mb\":%.1f,"
-                "\"own_mb\":%.1f,\"first_picture_ms\":%.1f,\"worst_after_1s_ms\":%.3f,\"stalls_after_1s\":%d}\n",
+                "\"own_mb\":%.1f,\"first_picture_ms\":%.1f,\"worst_after_1s_ms\":%.3f,\"stalls_after_1s\":%d,"
+                "\"game_thread_cpu_ms_per_frame\":%.3f}\n",
                 1000.0 / mean, median, p99, worst, renderMedian, cpuPerFrame, firstFrameMs, peakMb, resident.driverCode,
-                resident.own, firstPictureMs, worstAfterFirstSecond, stalls);
+                resident.own, firstPictureMs, worstAfterFirstSecond, stalls, threadCpuPerFrame);
   return 0;
 }

@@ -21,6 +21,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+class SteadyPacer final : public FramePacer {
+ public:
+  explicit SteadyPacer(GlWindow& window) : window_(window) {}
+  Clock::time_point now() override { return Clock::now(); }
+  void sleepUntil(Clock::time_point when) override { std::this_thread::sleep_until(when); }
+  void waitForEvent(int milliseconds) override { window_.waitForEvent(milliseconds); }
+
+ private:
+  GlWindow& window_;
+};
+
 bool endsWithPng(const std::string& path) {
   if (path.size() < 5) return false;
   std::string tail = path.substr(path.size() - 4);
@@ -57,6 +68,9 @@ bool Desktop::attach(Game& game, std::string& error) {
   World& world = game.world();
   RendererOptions drawing;
   drawing.keepLastFrame = game.options().driver;  // the driver saves frames; play only shows them
+  // In play the next frame's update runs while the drawing threads finish this one; the driver
+  // shows every frame it steps before it answers.
+  drawing.showLater = !game.options().driver;
   drawing.sceneScale = game.options().renderScale;
   renderer_ = &world.addSystem(std::make_unique<GlRenderer>(world, *window_, drawing));
   if (!renderer_->ready()) {
@@ -95,7 +109,10 @@ void Desktop::applyOptions() {
   if (!options || options->revision() == appliedOptions_) return;
   appliedOptions_ = options->revision();
   const bool fullscreen = options->get(Option::Fullscreen) != 0;
-  if (fullscreen != window_->fullscreen()) window_->setFullscreen(fullscreen);
+  if (fullscreen != window_->fullscreen()) {
+    renderer_->showPending();  // drawn for the window as it was
+    window_->setFullscreen(fullscreen);
+  }
   // The command line's exact share holds until the player picks another.
   const float flag = game_->options().renderScale;
   renderer_->options().sceneScale = options->overridden(Option::RenderScale) && flag > 0 ? flag : options->renderScale();
@@ -140,6 +157,11 @@ void Desktop::rememberPlacement() {
 }
 
 int Desktop::run() {
+  SteadyPacer pacer(*window_);
+  return run(pacer);
+}
+
+int Desktop::run(FramePacer& pacer) {
   World& world = game_->world();
   const Options& options = game_->options();
   if (!world.loadNow(options.scene)) return 2;
@@ -148,30 +170,36 @@ int Desktop::run() {
   const bool capNeeded = cap > 0 && (!window_->vsync() || window_->refreshRate() == 0 || window_->refreshRate() > cap);
   const auto period = cap > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap))
                               : Clock::duration::zero();
-  Clock::time_point last = Clock::now();
+  Clock::time_point last = pacer.now();
   Clock::time_point deadline = last;
   while (!world.quitRequested()) {
     pump();
     if (input_->minimized()) {
       // Paused: the pause notification goes out with one more frame, then nothing is drawn.
       if (pausedFrameDone_) {
-        window_->waitForEvent(100);
+        renderer_->showPending();
+        pacer.waitForEvent(100);
         continue;
       }
       pausedFrameDone_ = true;
     } else {
       pausedFrameDone_ = false;
     }
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = pacer.now();
     world.step(std::chrono::duration<double>(now - last).count());
     last = now;
     if (capNeeded) {
       deadline += period;
-      const Clock::time_point after = Clock::now();
-      if (deadline > after) std::this_thread::sleep_until(deadline);
-      else deadline = after;  // behind: start counting again rather than rushing to catch up
+      const Clock::time_point after = pacer.now();
+      if (deadline > after) {
+        renderer_->showPending();
+        pacer.sleepUntil(deadline);
+      } else {
+        deadline = after;  // behind: start counting again rather than rushing to catch up
+      }
     }
   }
+  renderer_->showPending();
   rememberPlacement();
   return 0;
 }

@@ -4,6 +4,7 @@
 // screenshots of real frames.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,18 @@ namespace ds::app {
 class Driver;
 class Game;
 
+// How the frame loop meets time: the steady clock and real sleeps in play, a test's own script
+// in tests.
+class FramePacer {
+ public:
+  virtual ~FramePacer() = default;
+  virtual std::chrono::steady_clock::time_point now() = 0;
+  // Sleeps until `when` (the frame-rate cap).
+  virtual void sleepUntil(std::chrono::steady_clock::time_point when) = 0;
+  // Waits up to `milliseconds` for the window's next event (while minimized, instead of drawing).
+  virtual void waitForEvent(int milliseconds) = 0;
+};
+
 class Desktop {
  public:
   // Opens the window at the options' screen size, before the game exists, so that a missing
@@ -37,8 +50,11 @@ class Desktop {
   // Hands the window's events since the last call to the game (applied by the next frame).
   void pump();
   // Loads the options' scene and plays frames until the game or the window asks to quit; answers
-  // the process's exit status. The window's placement is remembered for the next run.
+  // the process's exit status. The window's placement is remembered for the next run. Each frame
+  // is shown at the start of the next one's drawing; before the loop sleeps or waits, and when it
+  // ends, the frame drawn last is shown first.
   int run();
+  int run(FramePacer& pacer);
   // The driver's commands that need the window (screenshot, window), and window events before
   // every stepped frame.
   void addDriverCommands(Driver& driver);

@@ -54,4 +54,15 @@ bool grabWindowOfSize(const std::string& name, int width, int height, Screenshot
   return ok;
 }
 
+bool grabWindow(const std::string& name, uint64_t window, int width, int height, Screenshot& out) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  // Reading a window that is not on the screen is an X error, which ends the process.
+  XWindowAttributes a;
+  const bool viewable = window && XGetWindowAttributes(display, static_cast<Window>(window), &a) && a.map_state == IsViewable;
+  const bool ok = viewable && grab(display, static_cast<Window>(window), width, height, out);
+  XCloseDisplay(display);
+  return ok;
+}
+
 }  // namespace ds::test

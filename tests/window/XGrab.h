@@ -3,6 +3,7 @@
 // other libraries' names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/render/gl/GlRenderer.h"
@@ -13,5 +14,7 @@ namespace ds::test {
 // window manager, so the game's own window is a child of the root), read into `out`; false when
 // there is no such window or it cannot be read.
 bool grabWindowOfSize(const std::string& display, int width, int height, Screenshot& out);
+// The window with this X id on `display`, width x height from its top left corner, read into `out`.
+bool grabWindow(const std::string& display, uint64_t window, int width, int height, Screenshot& out);
 
 }  // namespace ds::test

@@ -158,9 +158,10 @@ bool GlRenderer::Impl::build(std::string& error) {
 // The light the waves above throw: two copies of the pattern's cells, the second turned a
 // quarter and mirrored, drifting different ways; a point is lit where both nets are bright.
 // Working it out here once a frame (65536 texels and their smaller levels, a fraction of a
-// millisecond) leaves each lit pixel of the sea floor one read instead of two.
-void GlRenderer::Impl::updateCaustics(float time) {
-  if (time == causticTime || causticCells.empty()) return;
+// millisecond) leaves each lit pixel of the sea floor one read instead of two. Made while the
+// last frame may still be drawn from the texture; uploaded once it is shown.
+bool GlRenderer::Impl::makeCaustics(float time) {
+  if (time == causticTime || causticCells.empty()) return false;
   causticTime = time;
   constexpr int n = kCausticSize;
   // Each copy's drift in texels, split into whole texels and the blend between neighbours.
@@ -204,10 +205,6 @@ void GlRenderer::Impl::updateCaustics(float time) {
     uint8_t* row = level + static_cast<size_t>(y) * n;
     for (int x = 0; x < n; ++x) row[x] = static_cast<uint8_t>(std::min(first[x], second[x]));
   }
-  glBindTexture(GL_TEXTURE_2D, causticTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RED, GL_UNSIGNED_BYTE, level);
-  int mip = 0;
   for (int size = n; size > 1; size /= 2) {
     const int half = size / 2;
     uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size);
@@ -219,8 +216,23 @@ void GlRenderer::Impl::updateCaustics(float time) {
         out[x] = static_cast<uint8_t>((upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1] + 2) / 4);
     }
     level = next;
-    glTexSubImage2D(GL_TEXTURE_2D, ++mip, 0, 0, half, half, GL_RED, GL_UNSIGNED_BYTE, level);
   }
+  return true;
+}
+
+void GlRenderer::Impl::uploadCaustics() {
+  glBindTexture(GL_TEXTURE_2D, causticTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint8_t* level = causticLight.data();
+  int mip = 0;
+  for (int size = kCausticSize; size >= 1; size /= 2, ++mip) {
+    glTexSubImage2D(GL_TEXTURE_2D, mip, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, level);
+    level += static_cast<size_t>(size) * static_cast<size_t>(size);
+  }
+}
+
+void GlRenderer::Impl::updateCaustics(float time) {
+  if (makeCaustics(time)) uploadCaustics();
 }
 
 void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth) {
@@ -433,6 +445,38 @@ void GlRenderer::onRender(World& world) {
   const int w = d.window.width(), h = d.window.height();
   if (Input* input = world.system<Input>(); input && (input->screenWidth() != w || input->screenHeight() != h))
     input->setScreenSize(w, h);  // the model's cameras and canvases see the window as it is
+  // What the frame draws is worked out before the last frame is shown: a software renderer may
+  // still be drawing that one, and this needs no drawing.
+  std::vector<Camera*> cameras;
+  Impl::Frame frame;
+  if (d.ready) {
+    cameras = Camera::drawOrder(world);
+    d.gather(world, frame);
+  }
+  const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
+  if (d.ready) {
+    // Then the cameras rendered by hand: through the GUI's camera commands and Camera::Render,
+    // once each.
+    std::vector<Camera*> byHand = Camera::renderedByHand(world);
+    if (UiSystem* ui = world.system<UiSystem>()) {
+      for (const GuiCommand& cmd : ui->gui().commands()) {
+        if (cmd.kind != GuiCommand::Kind::RenderCamera) continue;
+        auto* camera = dynamic_cast<Camera*>(cmd.camera.get());
+        if (camera && std::find(byHand.begin(), byHand.end(), camera) == byHand.end()) byHand.push_back(camera);
+      }
+    }
+    cameras.insert(cameras.end(), byHand.begin(), byHand.end());
+  }
+  const bool causticsMade =
+      d.ready && std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshRenderer* m) { return m->material.lit && m->material.caustics; }) &&
+      d.makeCaustics(frame.time);
+  // The window's picture is drawn over from here on.
+  if (d.shownPending) {
+    d.shownPending = false;
+    d.window.swap();
+    d.stageDone(RenderStage::Present);
+  }
+
   d.targetWidth = w;
   d.targetHeight = h;
   // Where the frame goes (the kept picture or the window), and where the cameras draw: the same,
@@ -449,33 +493,16 @@ void GlRenderer::onRender(World& world) {
   d.sceneHeight = separate ? sh : h;
   glBindFramebuffer(GL_FRAMEBUFFER, separate ? d.scene.framebuffer() : frameTarget);
   glViewport(0, 0, separate ? sw : w, separate ? sh : h);
-  std::vector<Camera*> cameras;
-  if (d.ready) cameras = Camera::drawOrder(world);
   const Color fog = world.activeScene().fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1.0f);
   glDepthMask(GL_TRUE);
   // A first camera that fills with its background paints every pixel before its meshes: only the
   // depth needs clearing then.
-  const bool painted = !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
   glClear(painted ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   d.stageDone(RenderStage::Clear);
 
   if (d.ready) {
-    Impl::Frame frame;
-    d.gather(world, frame);
-    // Then the cameras rendered by hand: through the GUI's camera commands and Camera::Render,
-    // once each.
-    std::vector<Camera*> byHand = Camera::renderedByHand(world);
-    if (UiSystem* ui = world.system<UiSystem>()) {
-      for (const GuiCommand& cmd : ui->gui().commands()) {
-        if (cmd.kind != GuiCommand::Kind::RenderCamera) continue;
-        auto* camera = dynamic_cast<Camera*>(cmd.camera.get());
-        if (camera && std::find(byHand.begin(), byHand.end(), camera) == byHand.end()) byHand.push_back(camera);
-      }
-    }
-    cameras.insert(cameras.end(), byHand.begin(), byHand.end());
-    if (std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshRenderer* m) { return m->material.lit && m->material.caustics; }))
-      d.updateCaustics(frame.time);
+    if (causticsMade) d.uploadCaustics();
     d.drawCameras(cameras, frame);
     d.warmUp(world);
     d.prepareInterface(world);
@@ -507,11 +534,29 @@ void GlRenderer::onRender(World& world) {
       d.copy(d.kept, false);
       d.stageDone(RenderStage::Copy);
     }
-    d.window.swap();
-    d.stageDone(RenderStage::Present);
+    if (d.options.showLater) {
+      // The drawing threads get the rest of the frame now; the picture is shown once they are
+      // done, at the start of the next frame's drawing (or by showPending).
+      glFlush();
+      d.shownPending = true;
+    } else {
+      d.window.swap();
+      d.stageDone(RenderStage::Present);
+    }
   }
   d.stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
+
+void GlRenderer::showPending() {
+  Impl& d = *impl_;
+  if (!d.shownPending) return;
+  d.shownPending = false;
+  d.window.swap();
+}
+
+bool GlRenderer::framePending() const { return impl_->shownPending; }
+
+int64_t GlRenderer::framesDrawn() const { return impl_->frameNumber; }
 
 // --- one camera -----------------------------------------------------------------------------------
 

@@ -31,6 +31,12 @@ struct Texture;
 struct RendererOptions {
   float fogDensity = 0.0022f;  // per unit: the water's thickness (exp² fog)
   bool present = true;         // show the picture in the window after drawing
+  // Show each frame at the start of the next frame's drawing instead of at its end: a software
+  // renderer's threads finish the frame while the game works out the next one (its events,
+  // update and what it draws), which would otherwise wait for them. Whoever then waits between
+  // frames (a frame-rate cap, a minimized window, a driver waiting for its next command) calls
+  // showPending() first, so that no drawn frame is left unshown.
+  bool showLater = false;
   // Draw into a picture of our own and copy it to the window, so that the last frame can be read
   // back at any time (screenshots, tests). Play draws straight into the window instead, which
   // costs a software renderer a great deal less.
@@ -105,11 +111,17 @@ class GlRenderer final : public WorldSystem {
   // Draws the frame (the world calls it in its rendering stage).
   void onRender(World& world) override;
   // Draws the world as it is now without stepping it, for a picture of a state that was set by
-  // hand; presents it like a frame.
+  // hand; presents it like a frame (later, with showLater).
   void drawNow() { onRender(world_); }
 
   // Waits until the card has drawn everything asked of it so far (for benchmarks' clocks).
   void finish() const;
+  // Shows the frame drawn last if it is not shown yet (RendererOptions::showLater); else nothing.
+  void showPending();
+  // Whether a drawn frame waits to be shown.
+  bool framePending() const;
+  // How many frames have been drawn so far.
+  int64_t framesDrawn() const;
 
   // The last frame drawn; empty unless frames are kept (keepLastFrame).
   Screenshot readLastFrame() const;
@@ -127,7 +139,9 @@ class GlRenderer final : public WorldSystem {
     int textsDrawn = 0;
     // Window pixels an opaque panel of the interface covers, left out of everything drawn under it.
     int64_t pixelsCovered = 0;
-    double milliseconds = 0;  // spent in the rendering stage on the CPU, showing included
+    // Spent in the rendering stage on the CPU, showing included (with showLater: showing the frame
+    // before, at the start).
+    double milliseconds = 0;
     // With RendererOptions::profile: the time each stage took, drawing finished, and each mesh
     // variant's share of the mesh stages (by its features, see meshVariantName).
     double stageMs[static_cast<int>(RenderStage::Count)] = {};

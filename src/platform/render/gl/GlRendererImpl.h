@@ -185,6 +185,8 @@ struct GlRenderer::Impl {
   std::vector<uint8_t> causticLight;
   float causticTime = -1;
   void updateCaustics(float time);
+  bool makeCaustics(float time);  // false when the light is already this time's
+  void uploadCaustics();
   GLuint emptyVao = 0;
   GLuint particleVao = 0, lineVao = 0, uiVao = 0;
   // Vertex data made each frame goes into a buffer of its own per upload: rewriting a buffer that
@@ -198,6 +200,7 @@ struct GlRenderer::Impl {
   std::vector<float> scratch;  // vertex data built each frame
   std::unordered_map<uint64_t, SwimState> swim;
   int64_t frameNumber = 0;
+  bool shownPending = false;  // the last frame is drawn but not yet shown (RendererOptions::showLater)
   Stats stats;
   // The profile (options.profile): when the stage being timed began. Each call finishes the
   // drawing asked for so far and charges the time since the last one to `stage`.

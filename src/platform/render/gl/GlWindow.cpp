@@ -202,6 +202,7 @@ int GlWindow::height() const {
 
 void GlWindow::swap() {
   SDL_GL_SwapWindow(window_);
+  ++picturesShown_;
   if (firstShown_ == std::chrono::steady_clock::time_point{}) firstShown_ = std::chrono::steady_clock::now();
 }
 

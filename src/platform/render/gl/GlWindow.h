@@ -46,6 +46,8 @@ class GlWindow {
   void showPlain(float r, float g, float b);
   // When the window first showed a picture (the first swap); the clock's epoch until then.
   std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
+  // How many pictures the window has shown (swaps), the first plain one included.
+  int64_t picturesShown() const { return picturesShown_; }
   // Full screen on the window's display, or back to the size and place the window had before.
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
@@ -97,6 +99,7 @@ class GlWindow {
   bool vsync_ = false;
   bool depthBuffer_ = false;
   std::chrono::steady_clock::time_point firstShown_{};
+  int64_t picturesShown_ = 0;
 };
 
 }  // namespace ds
