@@ -17,6 +17,7 @@
 namespace ds {
 namespace {
 
+#ifndef DS_OWN_ALLOCATOR
 // Bytes the C library hands out as blocks with pages of their own while 64 blocks of `bytes`
 // are held, less before. A block may still come from free room in the shared heap (its top, a
 // block freed earlier), but only the first few can: 64 of them are more than that room.
@@ -32,6 +33,7 @@ size_t ownPagesWhileHolding(size_t bytes) {
   for (void* block : blocks) std::free(block);
   return during > before ? during - before : 0;
 }
+#endif
 
 TEST(Heap, BlocksFromTheThresholdUpGetPagesOfTheirOwnAndSmallerOnesShareTheHeap) {
 #ifdef DS_OWN_ALLOCATOR
