@@ -41,9 +41,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The run-time needs no library link shows: the interface's font, and the video decoder's libraries,
-# which the game opens when the first video plays (each Debian package named for its version).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# The run-time needs no library link shows: the interface's font, the video decoder's libraries,
+# which the game opens when the first video plays (each Debian package named for its version), and
+# the desktop's notification library, opened when the first notification is posted.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libnotify4")
 pkg_check_modules(DS_VIDEO_LIBRARIES QUIET libavformat libavcodec libswscale libavutil)
 foreach(library libavformat libavcodec libswscale libavutil)
   string(REGEX MATCH "^[0-9]+" major "${DS_VIDEO_LIBRARIES_${library}_VERSION}")

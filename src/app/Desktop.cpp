@@ -11,6 +11,7 @@
 #include "app/Game.h"
 #include "app/WindowPlacement.h"
 #include "frontend/GameOptions.h"
+#include "platform/core/Heap.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
@@ -44,6 +45,7 @@ bool endsWithPng(const std::string& path) {
 Desktop::~Desktop() = default;
 
 std::unique_ptr<Desktop> Desktop::open(const Options& options, std::string& error) {
+  settleHeap();  // before the driver and the sound device make their first blocks
   WindowOptions w;
   w.width = options.width;
   w.height = options.height;

@@ -314,14 +314,15 @@ CardParts splitCard(const Texture& picture) {
   constexpr int kCells = 64;
   CardParts parts;
   const int w = picture.width, h = picture.height;
-  if (picture.rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4 || w < kCells || h < kCells) {
+  const std::vector<uint8_t>& rgba = picture.pixels();
+  if (rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4 || w < kCells || h < kCells) {
     addQuad(parts.pictured, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
     return parts;
   }
   const auto black = [&](int x, int y) {
     x = (x % w + w) % w;  // the picture repeats, as the card samples it
     y = (y % h + h) % h;
-    const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
     return p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 255;
   };
   // The picture's rows run top first, the card's v from its bottom.

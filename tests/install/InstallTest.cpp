@@ -115,6 +115,10 @@ TEST(Launch, TheGameStartsWithoutTheVideoLibraries) {
   EXPECT_NE(linked.out.find("libsqlite3"), std::string::npos) << linked.out;  // the list is the game's
   for (const char* library : {"libavformat", "libavcodec", "libswscale", "libavutil"})
     EXPECT_EQ(linked.out.find(library), std::string::npos) << library << " is loaded at start:\n" << linked.out;
+  // Nor the desktop's notification library, with the GLib object and I/O libraries it needs: it is
+  // opened when the first notification is posted.
+  for (const char* library : {"libnotify", "libgio-2.0", "libgdk_pixbuf"})
+    EXPECT_EQ(linked.out.find(library), std::string::npos) << library << " is loaded at start:\n" << linked.out;
 }
 
 TEST(DebianPackage, BuildsAndDependsOnRunTimeLibrariesOnly) {
@@ -132,9 +136,10 @@ TEST(DebianPackage, BuildsAndDependsOnRunTimeLibrariesOnly) {
   ASSERT_NE(at, std::string::npos) << info.out;
   const std::string depends = info.out.substr(at, info.out.find('\n', at) - at);
   std::printf("%s\n", depends.c_str());
-  // The video libraries are opened when a video plays, not linked: the package names them itself.
+  // The video libraries are opened when a video plays, and the notification library when the
+  // first notification is posted, not linked: the package names them itself.
   for (const char* library : {"libbullet", "libopenal1", "libsqlite3-0", "fonts-dejavu-core", "libavformat", "libavcodec",
-                              "libswscale", "libavutil"})
+                              "libswscale", "libavutil", "libnotify4"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from " << depends;
 #ifdef DS_PACKAGE_HAS_WINDOW
   for (const char* library : {"libsdl2-2.0-0", "libepoxy0"})

@@ -369,7 +369,7 @@ struct Pixel {
 Pixel at(const Texture& t, float u, float v) {
   const int x = std::clamp(static_cast<int>(u * static_cast<float>(t.width)), 0, t.width - 1);
   const int y = std::clamp(static_cast<int>(v * static_cast<float>(t.height)), 0, t.height - 1);
-  const uint8_t* p = &t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4];
+  const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -425,7 +425,7 @@ TEST(ArtPictureTest, TheScopeIsBlackOutsideItsDiscAndClearWithinBesideTheReticle
       const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(n) - 0.5f;
       if (std::sqrt(dx * dx + dy * dy) <= 0.49f) continue;
       ++outside;
-      const uint8_t* p = &t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4];
+      const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4];
       if (p[3] != 255 || p[0] + p[1] + p[2] > 0) ++notBlack;
     }
   EXPECT_GT(outside, 1000);

@@ -282,7 +282,7 @@ TEST_F(HuntShootingTest, TheScopesCardAndItsShadeCoverItsSquareOnceTheShadeOnlyW
   const float h = (right.boundsMax.x - right.boundsMin.x) / 4.0f;
   ASSERT_GT(h, 0.0f);
   const Texture& picture = *glass->material.texture;
-  ASSERT_TRUE(picture.valid() && !picture.rgba.empty());
+  ASSERT_TRUE(picture.valid() && !picture.pixels().empty());
 
   // How many of a mesh's triangles hold the point (x, y) of its own plane.
   const auto cover = [](const Mesh& m, Vec2 p) {
@@ -311,7 +311,7 @@ TEST_F(HuntShootingTest, TheScopesCardAndItsShadeCoverItsSquareOnceTheShadeOnlyW
       ++shaded;
       const int x = static_cast<int>(uv.x * static_cast<float>(picture.width));
       const int y = static_cast<int>((1.0f - uv.y) * static_cast<float>(picture.height));  // rows run top first
-      const uint8_t* px = &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
+      const uint8_t* px = &picture.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
       EXPECT_TRUE(px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 255) << "the shade hides a part of the picture that shows at " << uv.x << "," << uv.y;
     }
   EXPECT_EQ(wrong, 0) << "points of the square covered by neither or both";

@@ -1,5 +1,6 @@
 // The repeating notification through the fake kit: once per installation, the badge cleared at
 // every start; and the desktop kit's kept schedule and its posting while the game is away.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +214,56 @@ TEST_F(DesktopKit, ADueNotificationWhileMinimizedGoesToTheDesktopOrIsLoggedAndSk
     return l.find("no notification server") != std::string::npos && l.find("\"Sharks\" skipped") != std::string::npos;
   });
   EXPECT_TRUE(skipped);
+}
+
+// Whether the desktop's notification library is in this process.
+bool notifyLibraryLoaded() {
+  void* handle = dlopen("libnotify.so.4", RTLD_LAZY | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+TEST_F(DesktopKit, TheDesktopLibraryIsOpenedOnlyWhenTheFirstNotificationIsPosted) {
+  // In a process of its own, so that no other test has posted one before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/deepscope-test-bus", 1);
+  EXPECT_EXIT(
+      {
+        {
+          DesktopNotifications kit(dir.path(), nullptr, log);
+          kit.onEvents(world);
+          if (!kit.initialize({})) {
+            std::fprintf(stderr, "the kit is not ready\n");
+            std::_Exit(1);
+          }
+          kit.scheduleRepeating({.firstTriggerSeconds = 0, .intervalSeconds = 60, .title = "Sharks", .text = "now",
+                                 .id = 2, .userData = {}, .profile = "default", .badgeNumber = 1, .buttons = {}});
+          frames(2);
+          kit.onEvents(world);  // due, but the game is in front: passed over
+          if (notifyLibraryLoaded()) {
+            std::fprintf(stderr, "the library was loaded before anything was posted\n");
+            std::_Exit(2);
+          }
+          world.notifyPause(true);
+          frames(1);
+          kit.scheduleRepeating({.firstTriggerSeconds = 0, .intervalSeconds = 60, .title = "Sharks", .text = "now",
+                                 .id = 3, .userData = {}, .profile = "default", .badgeNumber = 1, .buttons = {}});
+          kit.onEvents(world);  // due while minimized: posted
+          if (kit.posted().size() != 1) {
+            std::fprintf(stderr, "%zu notifications posted\n", kit.posted().size());
+            std::_Exit(3);
+          }
+        }  // the post has finished once the kit is gone
+        if (!notifyLibraryLoaded()) {
+          std::fprintf(stderr, "the post did not open the library\n");
+          std::_Exit(4);
+        }
+        const bool triedTheServer = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+          return l.find("no notification server") != std::string::npos;
+        });
+        std::_Exit(triedTheServer ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DesktopKit, TheBannerIsFetchedFromItsAddressAndKeptBesideTheSchedule) {

@@ -312,6 +312,93 @@ TEST_F(SceneTest, PanelsOnOrdinaryCanvasesCoverTheGuiPassAndThoseBelowZeroLieUnd
 }
 
 
+// A 2 x 2 picture painted on demand, as the game's art is (red, green on top; blue, white below),
+// that counts its paintings. Painted once as it is made.
+std::shared_ptr<Texture> paintedQuadrants(int& paintings) {
+  auto t = std::make_shared<Texture>();
+  t->name = "painted quadrants";
+  t->width = 2;
+  t->height = 2;
+  t->paint = [&paintings] {
+    ++paintings;
+    return std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  };
+  t->painted = t->paint();
+  ++t->revision;
+  return t;
+}
+
+// The GUI texture's four quadrants where GuiPainter draws them (40 x 30 pixels from (20, 20)).
+bool quadrantsShow(const Screenshot& shot) {
+  return pureRed(pixelOf(shot, 30, 27)) && pureGreen(pixelOf(shot, 50, 27)) && pureBlue(pixelOf(shot, 30, 43)) &&
+         white(pixelOf(shot, 50, 43));
+}
+
+TEST_F(SceneTest, APaintedPictureLetsItsPixelsGoOnceOnTheCardAndStillShowsAfterAResizeAndInANewContext) {
+  int paintings = 0, meshPaintings = 0;
+  const std::shared_ptr<Texture> picture = paintedQuadrants(paintings);
+  world.createObject("painter").add<GuiPainter>().texture = picture;
+  // On a mesh too: an opaque mesh takes a small picture's enlarged copy. The red box shows the
+  // picture's white quadrant towards the camera (its front face's bottom right, uv (1, 0)).
+  const std::shared_ptr<Texture> onBox = paintedQuadrants(meshPaintings);
+  redBox->material.texture = onBox;
+  redBox->material.color = Color{1, 1, 1, 1};
+  redBox->material.textureScale = {0.01f, 0.01f};  // a sliver round uv (0, 0): blue the whole face
+  const auto boxIsBlue = [&](const Screenshot& shot) {
+    const Rgb c = pixelAt(shot, redBox->object().transform().position());
+    return c.b > c.r + 40 && c.b > c.g + 40;
+  };
+  Screenshot shot = frame();
+  EXPECT_TRUE(quadrantsShow(shot));
+  EXPECT_TRUE(boxIsBlue(shot));
+  EXPECT_TRUE(picture->painted.empty()) << "the painted pixels are still kept once the card has them";
+  EXPECT_TRUE(onBox->painted.empty()) << "the mesh's painted pixels are still kept once the card has them";
+  EXPECT_EQ(paintings, 1) << "painted again for its first upload";
+  EXPECT_EQ(meshPaintings, 1) << "painted again for its first upload";
+
+  // A larger window: the card's copies serve every frame, nothing is painted again.
+  window->place(800, 450, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    shot = frame();
+    EXPECT_TRUE(quadrantsShow(shot)) << "frame " << i << " after the resize";
+    EXPECT_TRUE(boxIsBlue(shot)) << "frame " << i << " after the resize";
+  }
+  EXPECT_EQ(paintings, 1);
+  EXPECT_EQ(meshPaintings, 1);
+
+  // Anything that asks for the pixels later gets them whole, painted again.
+  const std::vector<uint8_t>& pixels = picture->pixels();
+  ASSERT_EQ(pixels.size(), 16u);
+  EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(paintings, 2);
+  picture->letPaintedPixelsGo();
+  ASSERT_TRUE(picture->painted.empty());
+
+  // Another window with a renderer of its own (a new context, as after the first one was lost):
+  // its card has no copy, so the picture is painted again for it, shows, and lets go again.
+  std::string error;
+  WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.vsync = false;
+  std::unique_ptr<GlWindow> second = GlWindow::open(options, error);
+  ASSERT_NE(second, nullptr) << error;
+  {
+    World other(test::reefScene(), 7, &log);
+    other.loadNow(0);
+    other.addSystem(std::make_unique<Input>(kWidth, kHeight));
+    other.addSystem(std::make_unique<UiSystem>(other));
+    GlRenderer& drawing = other.addSystem(std::make_unique<GlRenderer>(other, *second));
+    ASSERT_TRUE(drawing.ready());
+    other.createObject("MainCamera").add<Camera>();
+    other.createObject("painter").add<GuiPainter>().texture = picture;
+    other.step(1.0 / 60);
+    EXPECT_TRUE(quadrantsShow(drawing.readLastFrame()));
+    EXPECT_EQ(paintings, 3);
+    EXPECT_TRUE(picture->painted.empty());
+  }
+}
+
 TEST_F(SceneTest, ParticlesAndLinesShowInTheirColours) {
   redBox->object().setActive(false);
   blueBall->object().setActive(false);

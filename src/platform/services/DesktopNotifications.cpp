@@ -1,13 +1,12 @@
 #include "platform/services/DesktopNotifications.h"
 
-#include <libnotify/notify.h>
-
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/media/FileCache.h"
 #include "platform/net/Net.h"
+#include "platform/services/NotifyLibrary.h"
 
 namespace ds {
 
@@ -50,7 +49,6 @@ DesktopNotifications::~DesktopNotifications() {
     posters = std::move(posters_);
   }
   for (std::thread& t : posters) t.join();
-  if (ready_) notify_uninit();
 }
 
 std::filesystem::path DesktopNotifications::bannerFile(int id) const {
@@ -93,8 +91,9 @@ void DesktopNotifications::keep() {
 
 bool DesktopNotifications::initialize(const NotificationSetup&) {
   ++initializeCalls_;
-  if (!ready_) ready_ = notify_init("deepscope");
-  if (!ready_) log_.engine("notifications: the desktop's notification library did not start");
+  // The schedule is kept in the data folder, so the kit is ready without the desktop's library:
+  // that is opened when the first notification is posted.
+  ready_ = true;
   // A banner lost since the last run is fetched again.
   for (const ScheduledNotification& s : scheduled_) {
     std::error_code ec;
@@ -137,15 +136,22 @@ void DesktopNotifications::show(const ScheduledNotification& due) {
   Log& log = log_;
   std::lock_guard lock(postMutex_);
   posters_.emplace_back([title, text, image, &log] {
-    NotifyNotification* n = notify_notification_new(title.c_str(), text.c_str(), nullptr);
-    if (!image.empty()) notify_notification_set_hint_string(n, "image-path", image.c_str());
+    std::string why;
+    const notify::Library* l = notify::library(why);
+    if (!l) {
+      log.engine("notifications: the desktop's notification library did not start (" + why + "); \"" + title +
+                 "\" skipped");
+      return;
+    }
+    NotifyNotification* n = l->notify_notification_new(title.c_str(), text.c_str(), nullptr);
+    if (!image.empty()) l->notify_notification_set_hint_string(n, "image-path", image.c_str());
     GError* error = nullptr;
-    if (!notify_notification_show(n, &error)) {
+    if (!l->notify_notification_show(n, &error)) {
       log.engine("notifications: no notification server (" + std::string(error ? error->message : "unknown") +
                  "); \"" + title + "\" skipped");
-      if (error) g_error_free(error);
+      if (error) l->g_error_free(error);
     }
-    g_object_unref(G_OBJECT(n));
+    l->g_object_unref(n);
   });
 }
 

@@ -3,14 +3,19 @@
 // texture the first time it is drawn, keeps its name for it in `rendererId`, and uploads again when
 // `revision` moves on.
 //
-// A texture's pixels come from one of three places:
+// A texture's pixels come from one of four places:
 //   - a generated asset, known by `name` alone (the renderer loads it from the asset folder);
 //   - an image file, `file`;
 //   - pixels in memory, `rgba` (a decoded icon, a video frame), top row first, unless
-//     `bottomRowFirst` says the maker wrote them the way the card keeps them.
+//     `bottomRowFirst` says the maker wrote them the way the card keeps them;
+//   - the game's painted art, `paint`: painted once when the picture is made, and kept in memory
+//     only until the renderer has put it on the card (the card keeps its own copy). Anything that
+//     asks for the pixels after that (another renderer, a new scene's set-up) gets them painted
+//     again.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +37,24 @@ struct Texture {
   // Set by the renderer: its own name for this texture (0 until first drawn). Nothing else
   // reads or writes it, which is why it may change on a texture that others see as const.
   mutable uint64_t rendererId = 0;
+  // Paints the picture (width * height * 4 bytes, top row first); set for painted art only, whose
+  // `rgba` stays empty.
+  std::function<std::vector<uint8_t>()> paint;
+  // Painted pixels while they are in memory. Only pixels() and letPaintedPixelsGo() touch them,
+  // which is why they may come and go on a texture that others see as const.
+  mutable std::vector<uint8_t> painted;
+
+  // The pixels in memory: `rgba`, or the painted ones, painted again now if they were let go.
+  // Empty for files and names.
+  const std::vector<uint8_t>& pixels() const {
+    if (!rgba.empty() || !paint) return rgba;
+    if (painted.empty()) painted = paint();
+    return painted;
+  }
+  // Lets painted pixels go once the card has its copy; nothing for any other kind of picture.
+  void letPaintedPixelsGo() const {
+    if (paint) std::vector<uint8_t>().swap(painted);
+  }
 
   // Usable for drawing: a positive size, and pixels that match it when they are in memory.
   bool valid() const {

@@ -57,9 +57,7 @@ Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 namespace {
 
-TextureRef paintTexture(const char* name, int width, int height, const Shader& shader) {
-  auto texture = std::make_shared<Texture>();
-  texture->name = name;
+std::vector<uint8_t> paintPixels(int width, int height, const Shader& shader) {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   const auto byte = [](float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
   for (int y = 0; y < height; ++y)
@@ -72,7 +70,19 @@ TextureRef paintTexture(const char* name, int width, int height, const Shader& s
       p[2] = byte(c.b);
       p[3] = byte(c.a);
     }
-  texture->setPixels(width, height, std::move(rgba));
+  return rgba;
+}
+
+// Painted now, as the scene that asks for it is set up, so that its first frame does not wait for
+// the painting; the pixels go once the renderer has them on the card.
+TextureRef paintTexture(const char* name, int width, int height, const Shader& shader) {
+  auto texture = std::make_shared<Texture>();
+  texture->name = name;
+  texture->width = width;
+  texture->height = height;
+  texture->paint = [width, height, shader] { return paintPixels(width, height, shader); };
+  texture->painted = texture->paint();
+  ++texture->revision;
   return texture;
 }
 

@@ -30,7 +30,8 @@ Color shade(Color c, float k);
 using Shader = std::function<Color(float u, float v)>;
 // A texture of width x height pixels painted by `shader`, once per run under `name` and shared
 // afterwards: every scene that loads shows the same pictures, and a scene loaded again paints
-// nothing.
+// nothing. Its pixels are kept only until the renderer has them on the card; the texture paints
+// them again for anything that asks later (Texture::pixels()).
 TextureRef sharedTexture(const char* name, int width, int height, const Shader& shader);
 
 }  // namespace ds::scenes::art

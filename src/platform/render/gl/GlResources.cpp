@@ -243,6 +243,39 @@ GLuint TextureCache::refresh(const Texture& texture, GpuTexture& slot) {
   return slot.id;
 }
 
+// A painted picture goes to the card under its own slot, and its pixels go once they are there:
+// the card keeps its copy for as long as the game holds the picture, and a new card copy (another
+// renderer, a new context) has the picture paint them again.
+GLuint TextureCache::getPainted(const TextureRef& texture, bool enlarged) {
+  auto& slots = enlarged ? enlarged_ : textures_;
+  auto it = slots.find(texture.get());
+  if (it != slots.end() && !it->second.source.expired()) return it->second.id;
+  if (it != slots.end()) {
+    glDeleteTextures(1, &it->second.id);
+    slots.erase(it);
+  }
+  const std::vector<uint8_t>& pixels = texture->pixels();
+  if (texture->width <= 0 || texture->height <= 0 || texture->width > kMaxTextureSide || texture->height > kMaxTextureSide ||
+      pixels.size() != static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4)
+    return 0;
+  GpuTexture slot;
+  slot.source = texture;
+  slot.width = texture->width;
+  slot.height = texture->height;
+  slot.revision = texture->revision;
+  if (enlarged) {
+    Texture picture;
+    picture.width = texture->width;
+    picture.height = texture->height;
+    picture.rgba = pixels;
+    slot.id = makeEnlarged(picture);
+  } else {
+    slot.id = makeTexture(texture->width, texture->height, pixels.data(), true, false, false);
+  }
+  texture->letPaintedPixelsGo();
+  return slots.emplace(texture.get(), slot).first->second.id;
+}
+
 TextureRef TextureCache::pixelsOf(const TextureRef& texture) {
   if (!texture) return nullptr;
   const auto usable = [](const Texture& t) {
@@ -261,6 +294,7 @@ TextureRef TextureCache::pixelsOf(const TextureRef& texture) {
 }
 
 GLuint TextureCache::get(const TextureRef& texture) {
+  if (texture && texture->paint) return getPainted(texture, false);
   const TextureRef pixels = pixelsOf(texture);
   if (!pixels) return 0;
   auto it = textures_.find(pixels.get());
@@ -341,7 +375,24 @@ void nearestWithLevels(int width, int height, const uint8_t* rgba) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
+GLuint TextureCache::makeEnlarged(const Texture& pixels) {
+  const std::vector<uint8_t> big = enlargedFourTimes(pixels);
+  const GLuint id = makeTexture(pixels.width * 4, pixels.height * 4, big.data(), true, false, pixels.bottomRowFirst);
+  // The levels from the picture as the card holds it, bottom row first (the mean of four is the
+  // same either way up, but not for an odd height).
+  std::vector<uint8_t> stored = big;
+  if (!pixels.bottomRowFirst) {
+    const size_t row = static_cast<size_t>(pixels.width) * 4 * 4;
+    const auto rows = static_cast<size_t>(pixels.height) * 4;
+    for (size_t y = 0; y < rows; ++y) std::memcpy(&stored[(rows - 1 - y) * row], &big[y * row], row);
+  }
+  nearestWithLevels(pixels.width * 4, pixels.height * 4, stored.data());
+  return id;
+}
+
 GLuint TextureCache::getEnlarged(const TextureRef& texture) {
+  if (texture && texture->paint)
+    return getPainted(texture, texture->width <= kEnlargedSide && texture->height <= kEnlargedSide);
   const TextureRef pixels = pixelsOf(texture);
   if (!pixels) return 0;
   if (pixels->width > kEnlargedSide || pixels->height > kEnlargedSide) return get(pixels);
@@ -365,17 +416,7 @@ GLuint TextureCache::getEnlarged(const TextureRef& texture) {
   slot.width = pixels->width;
   slot.height = pixels->height;
   slot.revision = pixels->revision;
-  const std::vector<uint8_t> big = enlargedFourTimes(*pixels);
-  slot.id = makeTexture(pixels->width * 4, pixels->height * 4, big.data(), true, false, pixels->bottomRowFirst);
-  // The levels from the picture as the card holds it, bottom row first (the mean of four is the
-  // same either way up, but not for an odd height).
-  std::vector<uint8_t> stored = big;
-  if (!pixels->bottomRowFirst) {
-    const size_t row = static_cast<size_t>(pixels->width) * 4 * 4;
-    const auto rows = static_cast<size_t>(pixels->height) * 4;
-    for (size_t y = 0; y < rows; ++y) std::memcpy(&stored[(rows - 1 - y) * row], &big[y * row], row);
-  }
-  nearestWithLevels(pixels->width * 4, pixels->height * 4, stored.data());
+  slot.id = makeEnlarged(*pixels);
   return enlarged_.emplace(pixels.get(), slot).first->second.id;
 }
 

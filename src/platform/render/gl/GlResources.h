@@ -70,6 +70,9 @@ class TextureCache {
 
  private:
   GLuint upload(const Texture& texture, GpuTexture& slot);
+  // A painted picture (Texture::paint), plain or enlarged: on the card once, its pixels let go.
+  GLuint getPainted(const TextureRef& texture, bool enlarged);
+  GLuint makeEnlarged(const Texture& pixels);
   GLuint refresh(const Texture& texture, GpuTexture& slot);
   // The picture's pixels, an image file's or a named picture's made on first use; nullptr when
   // there are none.
