@@ -114,6 +114,7 @@ GlRenderer::Impl::~Impl() {
   if (causticTexture) glDeleteTextures(1, &causticTexture);
   if (warmTexture) glDeleteTextures(1, &warmTexture);
   if (warmNearest) glDeleteTextures(1, &warmNearest);
+  if (uiNearest) glDeleteSamplers(1, &uiNearest);
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
@@ -211,9 +212,10 @@ void GlRenderer::Impl::updateCaustics(float time) {
   }
 }
 
-void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth) {
+void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth, float dim) {
   copyProgram.use();
   glUniform1i(copyProgram.at("uTexture"), 0);
+  glUniform1f(copyProgram.at("uDim"), dim);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from.texture());
   const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
@@ -436,14 +438,14 @@ void GlRenderer::onRender(World& world) {
       d.updateCaustics(frame.time);
     d.drawCameras(cameras, frame);
     d.warmUp(world);
-    d.prepareInterface(world);
+    d.prepareInterface(world, separate);
     if (separate) {
       glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
       glViewport(0, 0, w, h);
       // A software renderer blends texels slowly (it would cost more than the pixels saved):
       // there the smaller picture is stretched by repeating its pixels. What an opaque panel of
       // the interface covers is left out.
-      d.drawAround(d.uiHole, [&] { d.copy(d.scene, smaller && !d.software); });
+      d.drawAround(d.uiHole, [&] { d.copy(d.scene, smaller && !d.software, d.uiDim); });
       d.stageDone(RenderStage::Copy);
     }
     d.drawInterface();
