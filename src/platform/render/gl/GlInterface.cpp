@@ -125,6 +125,7 @@ void GlRenderer::Impl::foldShades() {
       // over a darker picture gives that same share of the picture it gave before.
       dim *= 1.0f - b.kind.shade;
       b.folded = true;
+      ++stats.shadesFolded;
       continue;
     }
     if (dim == 1) continue;

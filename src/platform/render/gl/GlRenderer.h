@@ -124,6 +124,9 @@ class GlRenderer final : public WorldSystem {
     int textsDrawn = 0;
     // Window pixels an opaque panel of the interface covers, left out of everything drawn under it.
     int64_t pixelsCovered = 0;
+    // Black shades over the whole window that the copy of the 3D view and the pieces under them
+    // took over, instead of blending every pixel once more.
+    int shadesFolded = 0;
     double milliseconds = 0;  // spent in the rendering stage on the CPU, showing included
     // With RendererOptions::profile: the time each stage took, drawing finished, and each mesh
     // variant's share of the mesh stages (by its features, see meshVariantName).
