@@ -256,8 +256,10 @@ struct VideoPlayer::Decoder {
         }
       }
       const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-      if (pixels.size() != bytes || dstW != width || dstH != height) pixels.assign(bytes, 0);
-      for (size_t i = 3; i < bytes; i += 4) pixels[i] = 255;  // letterbox bars are opaque black
+      if (pixels.size() != bytes) pixels.resize(bytes);
+      // The converter writes the frame's place whole (alpha 255 where the frame has none of its
+      // own); only the bars round it need painting, and a frame that fills the picture has none.
+      paintLetterbox(pixels, width, height, dstX, dstY, dstW, dstH);
       // Written bottom row first, the way the card keeps a picture: the picture's top row lands in
       // the last row of the buffer and each next one a row lower, so the game thread hands the
       // frame over as it is.
@@ -419,6 +421,24 @@ void VideoPlayer::advance(double seconds) {
   texture_->setPixels(w, h, std::move(pixels));
   ++framesShown_;
   prepared_ = true;
+}
+
+void paintLetterbox(std::span<uint8_t> pixels, int width, int height, int x, int y, int w, int h) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return;
+  const int x0 = std::clamp(x, 0, width), x1 = std::clamp(x + w, x0, width);
+  const int y0 = std::clamp(y, 0, height), y1 = std::clamp(y + h, y0, height);
+  const auto black = [&](int row, int from, int to) {  // row from the top, pixels [from, to)
+    uint8_t* p = pixels.data() + (static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) + static_cast<size_t>(from)) * 4;
+    for (int i = from; i < to; ++i, p += 4) p[0] = p[1] = p[2] = 0, p[3] = 255;
+  };
+  for (int row = 0; row < height; ++row) {
+    if (row < y0 || row >= y1) {
+      black(row, 0, width);
+    } else {
+      black(row, 0, x0);
+      black(row, x1, width);
+    }
+  }
 }
 
 VideoBytesResult decodeVideoBytes(std::span<const uint8_t> bytes, int frames, int width, int height) {

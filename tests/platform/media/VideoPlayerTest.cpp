@@ -101,6 +101,34 @@ TEST_F(VideoTest, StreamsFromTheServerLetterboxedToFit) {
   EXPECT_GT(at(320, 240)[2], 60);  // the water shows between them
 }
 
+// The bars round a letterboxed frame are opaque black whatever the picture's buffer held before
+// (a buffer comes back from the card with the last frame in it); the frame's own place is left for
+// the converter.
+TEST(Letterbox, PaintsEveryPixelRoundTheFramesPlaceAndNoneInIt) {
+  const struct {
+    int x, y, w, h;
+  } places[] = {
+      {0, 1, 6, 2},   // bars above and below
+      {1, 0, 3, 4},   // bars left and right
+      {0, 0, 6, 4},   // the frame fills the picture: no bars
+      {2, 1, 2, 1},   // bars all round
+      {-1, -1, 9, 9}, // past the picture's edges: no bars
+  };
+  for (const auto& p : places) {
+    std::vector<uint8_t> pixels(6 * 4 * 4, 77);
+    paintLetterbox(pixels, 6, 4, p.x, p.y, p.w, p.h);
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 6; ++col) {
+        const uint8_t* px = &pixels[(static_cast<size_t>(3 - row) * 6 + static_cast<size_t>(col)) * 4];  // bottom row first
+        const bool inside = col >= p.x && col < p.x + p.w && row >= p.y && row < p.y + p.h;
+        const std::vector<uint8_t> got(px, px + 4);
+        const std::vector<uint8_t> want = inside ? std::vector<uint8_t>(4, 77) : std::vector<uint8_t>{0, 0, 0, 255};
+        EXPECT_EQ(got, want)
+            << "place " << p.x << "," << p.y << " " << p.w << "x" << p.h << ", pixel " << col << "," << row << " from the top";
+      }
+  }
+}
+
 // Addresses from the network never reach local files or other addresses.
 TEST_F(VideoTest, RefusesLocalFilesPlaylistsAndPlainHttpElsewhere) {
   test::TempDir root;
