@@ -351,11 +351,19 @@ void GlRenderer::Impl::drawInterface() {
       return r.x < static_cast<float>(hole.x + hole.width) && r.x + r.width > static_cast<float>(hole.x) &&
              r.y < top + static_cast<float>(hole.height) && r.y + r.height > top;
     };
+    const auto holds = [screenH](const Hole& hole, const Rect& r) {
+      const float top = screenH - static_cast<float>(hole.y + hole.height);
+      return r.x >= static_cast<float>(hole.x) && r.x + r.width <= static_cast<float>(hole.x + hole.width) && r.y >= top &&
+             r.y + r.height <= top + static_cast<float>(hole.height);
+    };
     std::vector<const Hole*> under(uiBatches.size(), nullptr);
+    std::vector<bool> hidden(uiBatches.size(), false);  // wholly under a later opaque piece
     for (size_t i = 0; i < uiBatches.size(); ++i)
-      for (const Hole& hole : uiHoles)
-        if (hole.batch > i && reaches(hole, uiBatches[i].bounds) && (!under[i] || hole.area() > under[i]->area()))
-          under[i] = &hole;
+      for (const Hole& hole : uiHoles) {
+        if (hole.batch <= i || !reaches(hole, uiBatches[i].bounds)) continue;
+        if (holds(hole, uiBatches[i].bounds)) hidden[i] = true;
+        if (!under[i] || hole.area() > under[i]->area()) under[i] = &hole;
+      }
     if (!uiNearest) {
       glGenSamplers(1, &uiNearest);
       glSamplerParameteri(uiNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -366,7 +374,7 @@ void GlRenderer::Impl::drawInterface() {
     int current = -1;
     for (size_t i = 0; i < uiBatches.size(); ++i) {
       const UiBatch& b = uiBatches[i];
-      if (b.folded) continue;
+      if (b.folded || hidden[i]) continue;
       const int variant = b.texture ? 2 : (b.radius > 0 ? 1 : 0);
       gl::Program& p = uiPrograms[variant];
       if (variant != current) {
