@@ -25,6 +25,7 @@ constexpr const char* kNetworkFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
 constexpr const char* kClipProtocols = "file";
 constexpr const char* kClipFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 constexpr size_t kFramesAhead = 3;
+constexpr int kConverterStep = 16;  // pixels the converter writes at a time, at most
 
 std::string avError(const video::Libraries& av, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -91,6 +92,7 @@ struct VideoPlayer::Decoder {
 
   std::string error;
   std::thread thread;
+  std::vector<uint8_t> converted;  // a frame of an odd width, before it is copied into place
 
   ~Decoder() {
     stop();
@@ -264,9 +266,24 @@ struct VideoPlayer::Decoder {
       // the last row of the buffer and each next one a row lower, so the game thread hands the
       // frame over as it is.
       const size_t topRow = static_cast<size_t>(height - 1 - dstY);
-      uint8_t* dst[1] = {pixels.data() + (topRow * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4};
-      const int stride[1] = {-width * 4};
-      av.sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+      uint8_t* const place = pixels.data() + (topRow * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4;
+      if (dstW % kConverterStep == 0) {
+        uint8_t* dst[1] = {place};
+        const int stride[1] = {-width * 4};
+        av.sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+      } else {
+        // The converter writes rows in steps of several pixels, past the end of a row whose width
+        // is not a whole number of them: past the picture's last byte for its top row. Such a
+        // frame is converted into rows of room to spare and copied into place.
+        const size_t pitch = (static_cast<size_t>(dstW) * 4 + 63) & ~static_cast<size_t>(63);
+        converted.resize(pitch * static_cast<size_t>(dstH + 1));
+        uint8_t* dst[1] = {converted.data()};
+        const int stride[1] = {static_cast<int>(pitch)};
+        av.sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+        for (int row = 0; row < dstH; ++row)
+          std::memcpy(place - static_cast<size_t>(row) * static_cast<size_t>(width) * 4, converted.data() + static_cast<size_t>(row) * pitch,
+                      static_cast<size_t>(dstW) * 4);
+      }
       std::lock_guard lock(mutex);
       ready.push_back({t, std::move(pixels)});
       opened = true;

@@ -208,5 +208,38 @@ TEST(VideoBytes, OpensTheGamesStreamsAndRefusesTheRest) {
   }
 }
 
+// Frames converted at any size, whatever their width in the converter's steps, fill their place
+// inside the picture and leave its bars black: the converter writes nothing outside the picture
+// (which a build with the address sanitizer checks byte for byte).
+TEST(VideoBytes, FramesOfAnyWidthLandInsideThePictureBetweenTheirBars) {
+  const std::vector<uint8_t> video =
+      fileBytes(test::contentTree() / (std::string(content::kVideoFolder) + content::videoGames()[0].key + ".mp4").substr(1));
+  const struct {
+    int width, height;
+    int barsX, barsY;  // each side, for the test tree's 16:9 videos
+  } sizes[] = {{478, 268, 1, 0}, {302, 170, 0, 0}, {100, 300, 0, 121}, {448, 300, 0, 24}, {500, 252, 26, 0}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    const VideoBytesResult r = decodeVideoBytes(video, 1, s.width, s.height);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lastPicture.size(), static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
+    const auto at = [&](int x, int yFromTop) {
+      return &r.lastPicture[(static_cast<size_t>(s.height - 1 - yFromTop) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) * 4];
+    };
+    const auto bar = [&](int x, int y) { return at(x, y)[0] == 0 && at(x, y)[1] == 0 && at(x, y)[2] == 0 && at(x, y)[3] == 255; };
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const bool inBars = x < s.barsX || x >= s.width - s.barsX || y < s.barsY || y >= s.height - s.barsY;
+        if (inBars) ASSERT_TRUE(bar(x, y)) << "bar pixel " << x << "," << y;
+        else ASSERT_EQ(at(x, y)[3], 255) << "frame pixel " << x << "," << y;
+      }
+    // Every pixel of the frame's place was written (a fresh picture starts clear), and its first
+    // and last columns show the video's water, not black.
+    const int midY = s.height / 2;
+    EXPECT_FALSE(bar(s.barsX, midY));
+    EXPECT_FALSE(bar(s.width - 1 - s.barsX, midY));
+  }
+}
+
 }  // namespace
 }  // namespace ds
