@@ -238,6 +238,13 @@ TEST(VideoBytes, FramesOfAnyWidthLandInsideThePictureBetweenTheirBars) {
     const int midY = s.height / 2;
     EXPECT_FALSE(bar(s.barsX, midY));
     EXPECT_FALSE(bar(s.width - 1 - s.barsX, midY));
+    // The right way up: the bright surface of the water at the top of the frame.
+    const auto brightness = [&](int y) {
+      int sum = 0;
+      for (int x = s.barsX; x < s.width - s.barsX; ++x) sum += at(x, y)[0] + at(x, y)[1] + at(x, y)[2];
+      return sum;
+    };
+    EXPECT_GT(brightness(s.barsY + 2), brightness(s.height - 1 - s.barsY - 2));
   }
 }
 
