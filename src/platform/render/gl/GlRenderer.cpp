@@ -444,7 +444,7 @@ void GlRenderer::onRender(World& world) {
       glViewport(0, 0, w, h);
       // A software renderer blends texels slowly (it would cost more than the pixels saved):
       // there the smaller picture is stretched by repeating its pixels. What an opaque panel of
-      // the interface covers is left out.
+      // the interface covers is left out, and a shade over the whole window darkens it here.
       d.drawAround(d.uiHole, [&] { d.copy(d.scene, smaller && !d.software, d.uiDim); });
       d.stageDone(RenderStage::Copy);
     }
