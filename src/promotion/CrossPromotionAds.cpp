@@ -129,27 +129,30 @@ void CrossPromotionAds::ShowGamesIfFilesExistAtPath() {
   if (bundle || bundleCached()) ShowCrossPromoGames();
 }
 
-HttpRequestRef CrossPromotionAds::ask(const std::string& url, RequestKind kind) {
+CrossPromotionAds::Fetch CrossPromotionAds::fetch(const std::string& url, RequestKind kind) {
   Net* net = world().system<Net>();
-  return net ? net->get(url, kind) : nullptr;
+  HttpRequestRef request = net ? net->get(url, kind) : nullptr;
+  WaitAwaiter wait = request ? whenDone(request) : WaitAwaiter{};
+  return Fetch{std::move(wait), std::move(request), &world().log()};
 }
 
-bool CrossPromotionAds::arrived(const HttpRequest& request) {
-  if (request.result().ok()) return true;
-  world().log().debug(request.result().error);
-  return false;
+CrossPromotionAds::Fetched CrossPromotionAds::Fetch::await_resume() const {
+  if (!request) return {};
+  if (request->result().ok()) return {request, true};
+  log->debug(request->result().error);
+  return {request, false};
 }
 
 Routine CrossPromotionAds::GetJSONFile() {
   DiskJobs* disk = world().system<DiskJobs>();
-  const HttpRequestRef request = disk ? ask(androidJSONUrl, RequestKind::Catalogue) : nullptr;
-  if (!request) co_return;
-  co_await whenDone(request);
-  if (!arrived(*request)) {
+  if (!disk) co_return;
+  const Fetched got = co_await fetch(androidJSONUrl, RequestKind::Catalogue);
+  if (!got.request) co_return;
+  if (!got.arrived) {
     ShowGamesIfFilesExistAtPath();
     co_return;
   }
-  const HttpResult& result = request->result();
+  const HttpResult& result = got.request->result();
   std::string error;
   const std::optional<PromotionCatalogue> catalogue = parsePromotionCatalogue(result.text(), error);
   // A catalogue we cannot read the version of replaces nothing: the cache stays as it was.
@@ -175,14 +178,13 @@ Routine CrossPromotionAds::GetJSONFile() {
 }
 
 Routine CrossPromotionAds::GetAssetBundle(int version) {
-  const HttpRequestRef request = ask(bundleURL, RequestKind::Bundle);
-  if (!request) co_return;
-  co_await whenDone(request);
-  if (!arrived(*request)) {
+  const Fetched got = co_await fetch(bundleURL, RequestKind::Bundle);
+  if (!got.request) co_return;
+  if (!got.arrived) {
     ShowGamesIfFilesExistAtPath();
     co_return;
   }
-  const HttpResult& result = request->result();
+  const HttpResult& result = got.request->result();
   if (bundle) co_return;  // the one in memory serves the rest of the run
   std::string error;
   std::shared_ptr<const IconBundle> loaded = IconBundle::fromBytes(result.body, error);
@@ -198,11 +200,10 @@ Routine CrossPromotionAds::GetAssetBundle(int version) {
 
 Routine CrossPromotionAds::SaveAssetBundle(int version) {
   DiskJobs* disk = world().system<DiskJobs>();
-  const HttpRequestRef request = disk ? ask(bundleURL, RequestKind::Bundle) : nullptr;
-  if (!request) co_return;
-  co_await whenDone(request);
-  if (!arrived(*request)) co_return;
-  const HttpResult& result = request->result();
+  if (!disk) co_return;
+  const Fetched got = co_await fetch(bundleURL, RequestKind::Bundle);
+  if (!got.arrived) co_return;
+  const HttpResult& result = got.request->result();
   // Only a bundle we can read goes into the cache; otherwise the next start tries again.
   std::string error;
   if (!IconBundle::fromBytes(result.body, error)) {

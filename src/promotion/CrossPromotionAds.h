@@ -62,10 +62,21 @@ class CrossPromotionAds : public Component {
   void visit(FieldVisitor& v) override;
 
  private:
-  // The three downloads open alike: asked for (nothing without a network), then waited for;
-  // a request that failed says why in the debug log.
-  HttpRequestRef ask(const std::string& url, RequestKind kind);
-  bool arrived(const HttpRequest& request);
+  // The three downloads open alike: `co_await fetch(...)` asks for the address (nothing without
+  // a network) and waits for it; a request that failed says why in the debug log.
+  struct Fetched {
+    HttpRequestRef request;  // none without a network
+    bool arrived = false;    // it came whole
+  };
+  struct Fetch {
+    WaitAwaiter wait;
+    HttpRequestRef request;
+    Log* log;
+    bool await_ready() const noexcept { return !request; }
+    void await_suspend(Routine::Handle h) noexcept { wait.await_suspend(h); }
+    Fetched await_resume() const;
+  };
+  Fetch fetch(const std::string& url, RequestKind kind);
   void ShowGamesIfFilesExistAtPath();
   void DestroyAll();
   Routine SaveAssetBundle(int version);

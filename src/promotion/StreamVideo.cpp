@@ -1,6 +1,8 @@
 #include "promotion/StreamVideo.h"
 
+#include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "frontend/LoadingCircle.h"
 #include "platform/core/World.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "promotion/CrossPromotionAds.h"
 #include "promotion/PromotionCatalogue.h"
@@ -151,6 +154,7 @@ Routine StreamVideo::PrepareVideo(std::string url) {
   player->aspectRatio = VideoAspectRatio::FitInside;
   player->setDirectAudioMute(0, true);
   player->audioOutputMode = VideoAudioOutputMode::None;
+  convertAtShownSize(*player);
   if (!url.empty()) {
     player->source = VideoSource::Url;
     player->url = url;
@@ -166,6 +170,19 @@ Routine StreamVideo::PrepareVideo(std::string url) {
   setColor(rawImage, kShown);
   setSpinner(0, false);
   if (RawImage* screen = rawImage.get()) screen->texture = player->texture();
+}
+
+// The frames are converted at the size the picture is shown on the screen, so that each of their
+// pixels lands on one of the screen's and the renderer shows it as it is, instead of blending
+// neighbouring pixels of a picture of another size on every frame. Where the picture's place is
+// not known, the size the scene set up stays.
+void StreamVideo::convertAtShownSize(VideoPlayer& player) {
+  RawImage* screen = rawImage.get();
+  const RectTransform* place = screen ? screen->object().get<RectTransform>() : nullptr;
+  const std::optional<Rect> shown = place ? place->screenRect() : std::nullopt;
+  if (!shown || !shown->finite() || !(shown->width >= 2 && shown->height >= 2)) return;
+  player.targetWidth = static_cast<int>(std::lround(shown->width));
+  player.targetHeight = static_cast<int>(std::lround(shown->height));
 }
 
 void StreamVideo::OnClick(const std::string& pckgName) {

@@ -60,6 +60,7 @@ class StreamVideo : public Component {
 
  private:
   void bindStoreLink(const std::string& package);
+  void convertAtShownSize(VideoPlayer& player);
   void setSpinner(float alpha, bool turning);
   void setPopupParts(bool shown);
   ClickEvent::Handle storeLink_;

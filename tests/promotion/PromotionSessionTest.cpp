@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "platform/net/Net.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/ContentServer.h"
 #include "support/TempDir.h"
@@ -92,6 +94,8 @@ class PromotionSession : public ::testing::Test {
     o.seed = 5;
     o.driver = true;
     o.contentUrl = contentUrl;
+    o.width = screen.x;
+    o.height = screen.y;
     game = std::make_unique<app::Game>(o);
     game->log().setSink([this](LogLevel level, std::string_view line) {
       lines.emplace_back(line);
@@ -217,6 +221,7 @@ class PromotionSession : public ::testing::Test {
   TempDir dir;
   TempDir trees;
   std::unique_ptr<app::Game> game;
+  glm::ivec2 screen{1280, 720};  // the window's size in pixels
   std::unique_ptr<app::Driver> driver;
   std::vector<std::string> lines, debugLines;
 };
@@ -617,6 +622,54 @@ TEST_F(PromotionSession, OfflineThePopupPlaysTheBuiltInClipOfTheDefaultGame) {
   ASSERT_EQ(opened().size(), 1u);
   EXPECT_TRUE(opened()[0].ends_with("?id=com.deepscope.reefrunner"));
   EXPECT_EQ(pref("NextGameIndex"), 0) << "the default game is not in the rotation";
+}
+
+// The popup's frames are converted at the size the picture is shown at on the screen, each of
+// their pixels one of the screen's; one whose shape differs from the clip's keeps the clip's
+// shape inside opaque black bars.
+TEST_F(PromotionSession, ThePopupsFramesAreConvertedAtTheSizeThePictureIsShown) {
+  const struct {
+    glm::ivec2 screen;
+    bool bars;  // left and right of the frame
+  } cases[] = {{{1280, 720}, false}, {{1920, 1080}, false}, {{1366, 768}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+    screen = c.screen;
+    run("http://127.0.0.1:9", false);
+    openMenu();
+    startHunt();
+    call("GameUI", "GameUI", "ShowReviveOptions");
+    VideoPlayer* player = game->world().find("StreamVideo")->get<VideoPlayer>();
+    ASSERT_TRUE(stepUntil([&] { return player->isPrepared() && player->framesShown() > 1; })) << player->error();
+    const std::optional<Rect> shown = game->world().find("PromoVideo")->get<RectTransform>()->screenRect();
+    ASSERT_TRUE(shown);
+    const TextureRef frame = player->texture();
+    ASSERT_TRUE(frame);
+    // Even sizes: the converter's.
+    EXPECT_EQ(frame->width, static_cast<int>(std::lround(shown->width)) & ~1);
+    EXPECT_EQ(frame->height, static_cast<int>(std::lround(shown->height)) & ~1);
+    if (!c.bars) {
+      EXPECT_EQ(static_cast<float>(frame->width), shown->width);
+      EXPECT_EQ(static_cast<float>(frame->height), shown->height);
+    }
+    // Along the middle row: black opaque bars at the sides when the shapes differ, the clip's
+    // water right to the edges when they do not.
+    const int w = frame->width, row = frame->height / 2;
+    const auto at = [&](int x) { return &frame->rgba[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]; };
+    int dark = 0;
+    for (int x = 0; x < w; ++x) dark += at(x)[0] + at(x)[1] + at(x)[2] == 0 && at(x)[3] == 255 ? 1 : 0;
+    if (c.bars) {
+      EXPECT_GT(dark, 0);
+      EXPECT_LE(dark, 4);
+      EXPECT_EQ(at(0)[2], 0);
+      EXPECT_EQ(at(w - 1)[2], 0);
+      // The frame between them keeps the clip's shape (16:9) to a pixel.
+      EXPECT_NEAR(static_cast<double>(w - dark) / frame->height, 640.0 / 360.0, 1.0 / frame->height + 0.01);
+    } else {
+      EXPECT_EQ(dark, 0);
+    }
+    EXPECT_GT(at(w / 2)[2], 60);
+  }
 }
 
 TEST_F(PromotionSession, OnlineWithACatalogueOfNoVideosNothingIsPrepared) {

@@ -243,6 +243,133 @@ TEST_P(InterfaceTest, RoundAnOpaquePanelEveryPixelShowsThisFramesScene) {
   }
 }
 
+// A black shade over the whole window is not drawn: the copy of the scene and every piece under
+// it come out that much darker instead (when the scene is copied in under the interface: at the
+// smaller size). The picture is the one a shade of a hair more than black gives, blended over
+// everything as it is drawn, the same but for a unit's rounding here and there where several
+// blended layers lie over each other; pieces over the shade keep their own colours.
+TEST_P(InterfaceTest, AShadeOverTheWholeWindowDarkensWhatIsUnderItAsIfBlendedOverIt) {
+  renderer->options().sceneScale = GetParam();
+  world.clock().setTimeScale(0);
+  // Under the shade: a translucent rounded bar, an opaque panel, a label, a raw picture and the
+  // GUI pass's picture (drawn before every canvas of order 0).
+  Image& bar = control("bar", {20, 150}, {200, 40}).add<Image>();
+  bar.color = {1.0f, 0.5f, 0.1f, 0.6f};
+  bar.cornerRadius = 8;
+  control("panel", {300, 40}, {120, 80}).add<Image>().color = Color::rgb8(250, 140, 30);
+  Text& label = control("label", {250, 200}, {300, 50}).add<Text>();
+  label.text = "UNDER THE SHADE";
+  label.fontSize = 30;
+  control("raw", {40, 40}, {80, 80}).add<RawImage>().texture = quadrants();
+  world.createObject("painter").add<GuiPainter>().texture = quadrants();
+  Image& shade = control("shade", {0, 0}, {kWidth, kHeight}).add<Image>();
+  // Over it, a panel of its own.
+  Image& over = control("over", {460, 60}, {120, 90}).add<Image>();
+  over.color = {0.36f, 0.55f, 0.8f, 0.95f};
+  over.cornerRadius = 12;
+  for (const float alpha : {0.45f, 0.8f}) {
+    shade.color = {0, 0, 0, alpha};
+    const Screenshot folded = frame();
+    if (GetParam() < 1) {
+      EXPECT_EQ(renderer->stats().shadesFolded, 1);
+    }
+    shade.color = {0.002f, 0, 0, alpha};
+    const Screenshot blended = frame();
+    EXPECT_EQ(renderer->stats().shadesFolded, 0);
+    ASSERT_EQ(folded.rgb.size(), blended.rgb.size());
+    const Difference d = difference(folded, blended);
+    EXPECT_LE(d.worst, 2) << "shade of " << alpha;
+    EXPECT_LT(d.overOne, folded.rgb.size() / 10000) << "shade of " << alpha;
+    // The orange panel under it is darkened; the blue one over it is not.
+    const Rgb under = pixelOf(folded, 360, kHeight - 80), top = pixelOf(folded, 520, kHeight - 105);
+    EXPECT_NEAR(under.r, 250 * (1 - alpha), 2);
+    EXPECT_GT(top.b, 190);
+  }
+  // One that does not reach every edge is blended as it is.
+  shade.object().get<RectTransform>()->pin({0, 0}, {0, 1}, {kWidth, kHeight});
+  shade.color = {0, 0, 0, 0.45f};
+  const Screenshot part = frame();
+  EXPECT_EQ(renderer->stats().shadesFolded, 0);
+  EXPECT_NEAR(pixelOf(part, 360, kHeight - 80).r, 250 * 0.55, 2);
+}
+
+// A picture shown texel for texel on whole pixels comes out exactly as its texels; scaled up or
+// off the pixel grid it is blended between them as before.
+TEST_P(InterfaceTest, APictureShownTexelForTexelKeepsItsTexelsAndOneScaledIsBlended) {
+  renderer->options().sceneScale = GetParam();
+  auto picture = std::make_shared<Texture>();
+  picture->name = "ramp";
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 32), static_cast<uint8_t>(y * 32), 128, 255});
+  picture->setPixels(8, 8, rgba);
+  picture->opaque = true;
+  RawImage& raw = control("raw", {100, 100}, {8, 8}).add<RawImage>();
+  raw.texture = picture;
+  // The texture's first row is its top; the control's top row is 360 - 108 from the top.
+  const auto texel = [&](const Screenshot& shot, int x, int y) { return pixelOf(shot, 100 + x, kHeight - 108 + y); };
+  const Screenshot exact = frame();
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const Rgb c = texel(exact, x, y);
+      EXPECT_NEAR(c.r, x * 32, 1) << x << "," << y;
+      EXPECT_NEAR(c.g, y * 32, 1) << x << "," << y;
+    }
+  const struct {
+    Vec2 at, size;
+  } blended[] = {{{100, 100}, {16, 16}}, {{100.5f, 100}, {8, 8}}};
+  for (const auto& c : blended) {
+    raw.object().get<RectTransform>()->pin({0, 0}, c.at, c.size);
+    const Screenshot shot = frame();
+    // Across the second row of texels: some pixel lies between two of them.
+    int between = 0;
+    for (int x = 0; x < static_cast<int>(c.size.x); ++x) {
+      const int r = pixelOf(shot, 100 + x, kHeight - 100 - static_cast<int>(c.size.y) + 2).r;
+      between += r % 32 > 2 && r % 32 < 30 ? 1 : 0;
+    }
+    EXPECT_GT(between, 0) << "at " << c.at.x << " size " << c.size.x;
+  }
+}
+
+// A rounded panel on whole pixels: its sides are its colour to the last pixel, each pixel drawn
+// once (a translucent one shows the same colour along its sides as in its middle), the pixels
+// just past its edges untouched, its corners rounded off.
+TEST_P(InterfaceTest, ARoundedPanelOnWholePixelsFillsItsSidesOnceAndRoundsItsCorners) {
+  renderer->options().sceneScale = GetParam();
+  control("ground", {100, 60}, {440, 240}).add<Image>().color = Color::rgb8(20, 200, 40);
+  Image& panel = control("panel", {140, 100}, {300, 160}).add<Image>();
+  panel.cornerRadius = 20;
+  for (const float alpha : {1.0f, 0.6f}) {
+    panel.color = {0.9f, 0.2f, 0.1f, alpha};
+    const Screenshot shot = frame();
+    // In rows from the top: the panel spans x 140 .. 439 and y 100 .. 259.
+    const Rgb middle = pixelOf(shot, 290, 180);
+    const auto same = [&](int x, int y) {
+      const Rgb c = pixelOf(shot, x, y);
+      return c.r == middle.r && c.g == middle.g && c.b == middle.b;
+    };
+    const auto ground = [&](int x, int y) {
+      const Rgb c = pixelOf(shot, x, y);
+      return c.r < 30 && c.g > 190 && c.b < 50;
+    };
+    for (int x = 161; x < 419; x += 7) {
+      EXPECT_TRUE(same(x, 100) && same(x, 101) && same(x, 119) && same(x, 259) && same(x, 240)) << "alpha " << alpha << " x " << x;
+      EXPECT_TRUE(ground(x, 99) && ground(x, 260)) << "alpha " << alpha << " x " << x;
+    }
+    for (int y = 121; y < 239; y += 7) {
+      EXPECT_TRUE(same(140, y) && same(159, y) && same(439, y) && same(420, y)) << "alpha " << alpha << " y " << y;
+      EXPECT_TRUE(ground(139, y) && ground(440, y)) << "alpha " << alpha << " y " << y;
+    }
+    // The corners: the outermost pixel is the ground's; one on the diagonal, inside the curve, the panel's.
+    for (const auto& [x, y] : {std::pair{140, 100}, {439, 100}, {140, 259}, {439, 259}}) {
+      EXPECT_TRUE(ground(x, y)) << "alpha " << alpha << " corner " << x << "," << y;
+      const int in = 10;
+      EXPECT_TRUE(same(x < 200 ? x + in : x - in, y < 200 ? y + in : y - in)) << "alpha " << alpha << " corner " << x << "," << y;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SceneScales, InterfaceTest, ::testing::Values(1.0f, 0.5f));
 
 // A picture rewritten every frame, as a video's is: each frame shows the pixels it was given, also

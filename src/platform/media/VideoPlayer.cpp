@@ -25,6 +25,7 @@ constexpr const char* kNetworkFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
 constexpr const char* kClipProtocols = "file";
 constexpr const char* kClipFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 constexpr size_t kFramesAhead = 3;
+constexpr int kConverterStep = 16;  // pixels the converter writes at a time, at most
 
 std::string avError(const video::Libraries& av, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -91,6 +92,7 @@ struct VideoPlayer::Decoder {
 
   std::string error;
   std::thread thread;
+  std::vector<uint8_t> converted;  // a frame of an odd width, before it is copied into place
 
   ~Decoder() {
     stop();
@@ -256,15 +258,32 @@ struct VideoPlayer::Decoder {
         }
       }
       const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-      if (pixels.size() != bytes || dstW != width || dstH != height) pixels.assign(bytes, 0);
-      for (size_t i = 3; i < bytes; i += 4) pixels[i] = 255;  // letterbox bars are opaque black
+      if (pixels.size() != bytes) pixels.resize(bytes);
+      // The converter writes the frame's place whole (alpha 255 where the frame has none of its
+      // own); only the bars round it need painting, and a frame that fills the picture has none.
+      paintLetterbox(pixels, width, height, dstX, dstY, dstW, dstH);
       // Written bottom row first, the way the card keeps a picture: the picture's top row lands in
       // the last row of the buffer and each next one a row lower, so the game thread hands the
       // frame over as it is.
       const size_t topRow = static_cast<size_t>(height - 1 - dstY);
-      uint8_t* dst[1] = {pixels.data() + (topRow * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4};
-      const int stride[1] = {-width * 4};
-      av.sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+      uint8_t* const place = pixels.data() + (topRow * static_cast<size_t>(width) + static_cast<size_t>(dstX)) * 4;
+      if (dstW % kConverterStep == 0) {
+        uint8_t* dst[1] = {place};
+        const int stride[1] = {-width * 4};
+        av.sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+      } else {
+        // The converter writes rows in steps of several pixels, past the end of a row whose width
+        // is not a whole number of them: past the picture's last byte for its top row. Such a
+        // frame is converted into rows of room to spare and copied into place.
+        const size_t pitch = (static_cast<size_t>(dstW) * 4 + 63) & ~static_cast<size_t>(63);
+        converted.resize(pitch * static_cast<size_t>(dstH + 1));
+        uint8_t* dst[1] = {converted.data()};
+        const int stride[1] = {static_cast<int>(pitch)};
+        av.sws_scale(scale, f->data, f->linesize, 0, f->height, dst, stride);
+        for (int row = 0; row < dstH; ++row)
+          std::memcpy(place - static_cast<size_t>(row) * static_cast<size_t>(width) * 4, converted.data() + static_cast<size_t>(row) * pitch,
+                      static_cast<size_t>(dstW) * 4);
+      }
       std::lock_guard lock(mutex);
       ready.push_back({t, std::move(pixels)});
       opened = true;
@@ -419,6 +438,24 @@ void VideoPlayer::advance(double seconds) {
   texture_->setPixels(w, h, std::move(pixels));
   ++framesShown_;
   prepared_ = true;
+}
+
+void paintLetterbox(std::span<uint8_t> pixels, int width, int height, int x, int y, int w, int h) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return;
+  const int x0 = std::clamp(x, 0, width), x1 = std::clamp(x + w, x0, width);
+  const int y0 = std::clamp(y, 0, height), y1 = std::clamp(y + h, y0, height);
+  const auto black = [&](int row, int from, int to) {  // row from the top, pixels [from, to)
+    uint8_t* p = pixels.data() + (static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) + static_cast<size_t>(from)) * 4;
+    for (int i = from; i < to; ++i, p += 4) p[0] = p[1] = p[2] = 0, p[3] = 255;
+  };
+  for (int row = 0; row < height; ++row) {
+    if (row < y0 || row >= y1) {
+      black(row, 0, width);
+    } else {
+      black(row, 0, x0);
+      black(row, x1, width);
+    }
+  }
 }
 
 VideoBytesResult decodeVideoBytes(std::span<const uint8_t> bytes, int frames, int width, int height) {

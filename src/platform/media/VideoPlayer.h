@@ -90,6 +90,11 @@ class VideoPlayer : public Component {
   std::string error_;
 };
 
+// Paints the letterbox bars of a picture `width` x `height` (RGBA, bottom row first) opaque black:
+// every pixel outside the place x, y, w, h (from the top left) where the video's frame goes. The
+// pixels inside are left as they are, for the frame's converter to write.
+void paintLetterbox(std::span<uint8_t> pixels, int width, int height, int x, int y, int w, int h);
+
 struct VideoBytesResult {
   std::string error;  // empty when a picture came
   int frames = 0;     // pictures decoded

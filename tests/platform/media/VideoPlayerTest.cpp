@@ -101,6 +101,34 @@ TEST_F(VideoTest, StreamsFromTheServerLetterboxedToFit) {
   EXPECT_GT(at(320, 240)[2], 60);  // the water shows between them
 }
 
+// The bars round a letterboxed frame are opaque black whatever the picture's buffer held before
+// (a buffer comes back from the card with the last frame in it); the frame's own place is left for
+// the converter.
+TEST(Letterbox, PaintsEveryPixelRoundTheFramesPlaceAndNoneInIt) {
+  const struct {
+    int x, y, w, h;
+  } places[] = {
+      {0, 1, 6, 2},   // bars above and below
+      {1, 0, 3, 4},   // bars left and right
+      {0, 0, 6, 4},   // the frame fills the picture: no bars
+      {2, 1, 2, 1},   // bars all round
+      {-1, -1, 9, 9}, // past the picture's edges: no bars
+  };
+  for (const auto& p : places) {
+    std::vector<uint8_t> pixels(6 * 4 * 4, 77);
+    paintLetterbox(pixels, 6, 4, p.x, p.y, p.w, p.h);
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 6; ++col) {
+        const uint8_t* px = &pixels[(static_cast<size_t>(3 - row) * 6 + static_cast<size_t>(col)) * 4];  // bottom row first
+        const bool inside = col >= p.x && col < p.x + p.w && row >= p.y && row < p.y + p.h;
+        const std::vector<uint8_t> got(px, px + 4);
+        const std::vector<uint8_t> want = inside ? std::vector<uint8_t>(4, 77) : std::vector<uint8_t>{0, 0, 0, 255};
+        EXPECT_EQ(got, want)
+            << "place " << p.x << "," << p.y << " " << p.w << "x" << p.h << ", pixel " << col << "," << row << " from the top";
+      }
+  }
+}
+
 // Addresses from the network never reach local files or other addresses.
 TEST_F(VideoTest, RefusesLocalFilesPlaylistsAndPlainHttpElsewhere) {
   test::TempDir root;
@@ -177,6 +205,46 @@ TEST(VideoBytes, OpensTheGamesStreamsAndRefusesTheRest) {
     const VideoBytesResult r = decodeVideoBytes(bytes, 1);
     EXPECT_EQ(r.frames, 0);
     EXPECT_NE(r.error.find(errorHas), std::string::npos) << r.error;
+  }
+}
+
+// Frames converted at any size, whatever their width in the converter's steps, fill their place
+// inside the picture and leave its bars black: the converter writes nothing outside the picture
+// (which a build with the address sanitizer checks byte for byte).
+TEST(VideoBytes, FramesOfAnyWidthLandInsideThePictureBetweenTheirBars) {
+  const std::vector<uint8_t> video =
+      fileBytes(test::contentTree() / (std::string(content::kVideoFolder) + content::videoGames()[0].key + ".mp4").substr(1));
+  const struct {
+    int width, height;
+    int barsX, barsY;  // each side, for the test tree's 16:9 videos
+  } sizes[] = {{478, 268, 1, 0}, {302, 170, 0, 0}, {100, 300, 0, 121}, {448, 300, 0, 24}, {500, 252, 26, 0}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    const VideoBytesResult r = decodeVideoBytes(video, 1, s.width, s.height);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lastPicture.size(), static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
+    const auto at = [&](int x, int yFromTop) {
+      return &r.lastPicture[(static_cast<size_t>(s.height - 1 - yFromTop) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) * 4];
+    };
+    const auto bar = [&](int x, int y) { return at(x, y)[0] == 0 && at(x, y)[1] == 0 && at(x, y)[2] == 0 && at(x, y)[3] == 255; };
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const bool inBars = x < s.barsX || x >= s.width - s.barsX || y < s.barsY || y >= s.height - s.barsY;
+        if (inBars) ASSERT_TRUE(bar(x, y)) << "bar pixel " << x << "," << y;
+        else ASSERT_EQ(at(x, y)[3], 255) << "frame pixel " << x << "," << y;
+      }
+    // Every pixel of the frame's place was written (a fresh picture starts clear), and its first
+    // and last columns show the video's water, not black.
+    const int midY = s.height / 2;
+    EXPECT_FALSE(bar(s.barsX, midY));
+    EXPECT_FALSE(bar(s.width - 1 - s.barsX, midY));
+    // The right way up: the bright surface of the water at the top of the frame.
+    const auto brightness = [&](int y) {
+      int sum = 0;
+      for (int x = s.barsX; x < s.width - s.barsX; ++x) sum += at(x, y)[0] + at(x, y)[1] + at(x, y)[2];
+      return sum;
+    };
+    EXPECT_GT(brightness(s.barsY + 2), brightness(s.height - 1 - s.barsY - 2));
   }
 }
 

@@ -61,22 +61,78 @@ void GlRenderer::Impl::quad(float x, float y, float w, float h, Vec2 uv0, Vec2 u
   for (int k : {0, 1, 2, 0, 2, 3}) uiVertex(uiScratch, corners[k], uvs[k], color, corners[k] - Vec2(x, y) - half);
 }
 
-void GlRenderer::Impl::endBatch(GLuint texture, Vec2 halfSize, float radius, bool opaque) {
+// The smallest rectangle round vertices [first, end) of `vertices`.
+static Rect boundsOf(const std::vector<float>& vertices, size_t first, size_t end) {
+  float x0 = vertices[first * 10], y0 = vertices[first * 10 + 1], x1 = x0, y1 = y0;
+  for (size_t i = first + 1; i < end; ++i) {
+    x0 = std::min(x0, vertices[i * 10]), x1 = std::max(x1, vertices[i * 10]);
+    y0 = std::min(y0, vertices[i * 10 + 1]), y1 = std::max(y1, vertices[i * 10 + 1]);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+static Rect unite(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0, std::max(a.y + a.height, b.y + b.height) - y0};
+}
+
+void GlRenderer::Impl::endBatch(GLuint texture, Vec2 halfSize, float radius, BatchKind kind) {
   const size_t end = uiScratch.size() / 10;
   if (end == uiBatchStart) return;
-  const UiBatch batch{uiBatchStart, end - uiBatchStart, texture, halfSize, radius, opaque};
+  UiBatch batch{uiBatchStart, end - uiBatchStart, texture, halfSize, radius, kind, false, boundsOf(uiScratch, uiBatchStart, end)};
   uiBatchStart = end;
   stats.uiQuads += static_cast<int>(batch.count / 6);
-  // Plain and square pieces in a row with the same texture draw together (a text and its shadow).
-  if (!uiBatches.empty() && !opaque) {
+  // Plain and square pieces in a row with the same texture, read the same way, draw together (a
+  // text and its shadow).
+  if (!uiBatches.empty() && !kind.opaque && kind.shade == 0) {
     UiBatch& last = uiBatches.back();
-    if (last.texture == texture && last.radius == 0 && radius == 0 && !last.opaque &&
-        last.first + last.count == batch.first) {
+    if (last.texture == texture && last.radius == 0 && radius == 0 && !last.kind.opaque && last.kind.shade == 0 &&
+        last.kind.pixelForPixel == kind.pixelForPixel && last.first + last.count == batch.first) {
       last.count += batch.count;
+      last.bounds = unite(last.bounds, batch.bounds);
       return;
     }
   }
   uiBatches.push_back(batch);
+}
+
+// Whether a picture's texels [uv0, uv1] of a texture `size` texels big land one on each pixel of
+// `box` (window pixels), each texel's corners on a pixel's: read nearest or blended, every pixel
+// then takes its texel's colour as it is.
+static bool pixelForPixel(const Rect& box, Vec2 uv0, Vec2 uv1, Vec2 size) {
+  const auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+  const Vec2 from = uv0 * size, to = uv1 * size;
+  return whole(box.x) && whole(box.y) && whole(from.x) && whole(from.y) && std::abs(box.width - (to.x - from.x)) < 1e-3f &&
+         std::abs(box.height - (to.y - from.y)) < 1e-3f;
+}
+
+static Vec2 texelsOf(const Texture& t) { return Vec2(static_cast<float>(t.width), static_cast<float>(t.height)); }
+
+// A piece of a whole panel is drawn only over pixels whose middles it holds: one whose edges lie
+// on whole pixels covers each of those in full.
+static bool onWholePixels(const Rect& box) {
+  const auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+  return whole(box.x) && whole(box.y) && whole(box.width) && whole(box.height);
+}
+
+void GlRenderer::Impl::foldShades() {
+  float dim = 1;
+  for (size_t i = uiBatches.size(); i-- > 0;) {
+    UiBatch& b = uiBatches[i];
+    if (b.kind.shade > 0) {
+      // The shade blends each pixel to (1 - alpha) of what was there: what was drawn before it
+      // is drawn that much darker instead. Colours are blended linearly, so a piece drawn darker
+      // over a darker picture gives that same share of the picture it gave before.
+      dim *= 1.0f - b.kind.shade;
+      b.folded = true;
+      ++stats.shadesFolded;
+      continue;
+    }
+    if (dim == 1) continue;
+    for (size_t v = b.first; v < b.first + b.count; ++v)
+      for (size_t k = 4; k < 7; ++k) uiScratch[v * 10 + k] *= dim;
+  }
+  uiDim = dim;
 }
 
 // Whether a shown polygon is the whole unit square, corner after corner.
@@ -111,13 +167,14 @@ void GlRenderer::Impl::considerHole(const Rect& covered, size_t batch) {
   if (h.area() > uiHole.area()) uiHole = h;
 }
 
-void GlRenderer::Impl::prepareInterface(World& world) {
+void GlRenderer::Impl::prepareInterface(World& world, bool sceneCopied) {
   const auto screenW = static_cast<float>(targetWidth), screenH = static_cast<float>(targetHeight);
   uiScratch.clear();
   uiBatches.clear();
   uiBatchStart = 0;
   uiHole = Hole{};
   uiHoles.clear();
+  uiDim = 1;
 
   bool guiDrawn = false;
   const auto drawGui = [&] {
@@ -174,14 +231,32 @@ void GlRenderer::Impl::prepareInterface(World& world) {
         };
         const float x1 = box.x + box.width, y1 = box.y + box.height;
         const Rect middle{box.x + radius, box.y + radius, box.width - 2 * radius, box.height - 2 * radius};
-        piece(middle.x, middle.y, middle.x + middle.width, middle.y + middle.height);
+        const float mx1 = middle.x + middle.width, my1 = middle.y + middle.height;
         const bool opaque = color.a >= 1.0f;
-        endBatch(0, Vec2(0.0f), 0, opaque);
-        if (opaque) considerHole(middle, uiBatches.size() - 1);
-        piece(box.x, box.y, x1, middle.y);
-        piece(box.x, middle.y + middle.height, x1, y1);
-        piece(box.x, middle.y, middle.x, middle.y + middle.height);
-        piece(middle.x + middle.width, middle.y, x1, middle.y + middle.height);
+        piece(middle.x, middle.y, mx1, my1);
+        if (onWholePixels(box)) {
+          // On whole pixels the sides between the corners are covered in full too: they join the
+          // middle, and only the four corners pay for the rounding.
+          piece(middle.x, box.y, mx1, middle.y);
+          piece(middle.x, my1, mx1, y1);
+          piece(box.x, middle.y, middle.x, my1);
+          piece(mx1, middle.y, x1, my1);
+          endBatch(0, Vec2(0.0f), 0, {.opaque = opaque});
+          // The larger of the two bars of the cross the flat part makes.
+          const Rect across{box.x, middle.y, box.width, middle.height}, down{middle.x, box.y, middle.width, box.height};
+          if (opaque) considerHole(across.width * across.height >= down.width * down.height ? across : down, uiBatches.size() - 1);
+          piece(box.x, box.y, middle.x, middle.y);
+          piece(mx1, box.y, x1, middle.y);
+          piece(box.x, my1, middle.x, y1);
+          piece(mx1, my1, x1, y1);
+        } else {
+          endBatch(0, Vec2(0.0f), 0, {.opaque = opaque});
+          if (opaque) considerHole(middle, uiBatches.size() - 1);
+          piece(box.x, box.y, x1, middle.y);
+          piece(box.x, my1, x1, y1);
+          piece(box.x, middle.y, middle.x, my1);
+          piece(mx1, middle.y, x1, my1);
+        }
         endBatch(0, half, radius);
         continue;
       }
@@ -191,9 +266,14 @@ void GlRenderer::Impl::prepareInterface(World& world) {
         vertexAt(shown[i + 1]);
       }
       // A flat, square-cornered, unturned, whole panel of an opaque colour hides everything
-      // drawn before it.
-      const bool opaque = flat && radius == 0 && color.a >= 1.0f;
-      endBatch(tex, half, radius, opaque);
+      // drawn before it; a black one over the whole window that lets some through darkens it.
+      const bool square = flat && radius == 0;
+      const bool opaque = square && color.a >= 1.0f;
+      const bool shade = square && color.r == 0 && color.g == 0 && color.b == 0 && color.a < 1.0f && box.x <= 0 &&
+                         box.y <= 0 && box.x + box.width >= screenW && box.y + box.height >= screenH;
+      const bool exact = tex && at.radians == 0 && wholeSquare(shown) &&
+                         pixelForPixel(box, uv0, uv1, texelsOf(*image->sprite->texture));
+      endBatch(tex, half, radius, {.opaque = opaque, .pixelForPixel = exact, .shade = shade ? color.a : 0.0f});
       if (opaque) considerHole(box, uiBatches.size() - 1);
     } else if (auto* raw = dynamic_cast<RawImage*>(e.graphic)) {
       const GLuint tex = textures.get(raw->texture);
@@ -206,7 +286,9 @@ void GlRenderer::Impl::prepareInterface(World& world) {
         }
       // An opaque picture in full colour (a video's frame) hides what is under it too.
       const bool opaque = tex && raw->texture->opaque && at.radians == 0 && color.a >= 1.0f;
-      endBatch(tex, Vec2(0.0f), 0, opaque);
+      const bool exact = tex && at.radians == 0 &&
+                         pixelForPixel(r, Vec2(u.x, u.y), Vec2(u.x + u.width, u.y + u.height), texelsOf(*raw->texture));
+      endBatch(tex, Vec2(0.0f), 0, {.opaque = opaque, .pixelForPixel = exact});
       if (opaque) considerHole(r, uiBatches.size() - 1);
     } else if (auto* label = dynamic_cast<Text*>(e.graphic)) {
       const bool bold = label->fontStyle == FontStyle::Bold || label->fontStyle == FontStyle::BoldItalic;
@@ -239,6 +321,7 @@ void GlRenderer::Impl::prepareInterface(World& world) {
   }
 
   if (!guiDrawn) drawGui();
+  if (sceneCopied) foldShades();
   stats.pixelsCovered = uiHole.area();
 }
 
@@ -261,20 +344,37 @@ void GlRenderer::Impl::drawInterface() {
       glUniform2f(p.at("uScreen"), screenW, screenH);
       glUniform1i(p.at("uTexture"), 0);
     }
-    // Each batch leaves out the largest of the holes that batches after it paint.
+    // Each batch leaves out the largest of the holes that batches after it paint over it; one
+    // that none of them reaches is drawn whole, in one go.
+    const auto reaches = [screenH](const Hole& hole, const Rect& r) {
+      const float top = screenH - static_cast<float>(hole.y + hole.height);  // from the top, as r
+      return r.x < static_cast<float>(hole.x + hole.width) && r.x + r.width > static_cast<float>(hole.x) &&
+             r.y < top + static_cast<float>(hole.height) && r.y + r.height > top;
+    };
+    const auto holds = [screenH](const Hole& hole, const Rect& r) {
+      const float top = screenH - static_cast<float>(hole.y + hole.height);
+      return r.x >= static_cast<float>(hole.x) && r.x + r.width <= static_cast<float>(hole.x + hole.width) && r.y >= top &&
+             r.y + r.height <= top + static_cast<float>(hole.height);
+    };
     std::vector<const Hole*> under(uiBatches.size(), nullptr);
-    const Hole* largest = nullptr;
-    size_t next = uiHoles.size();
-    for (size_t i = uiBatches.size(); i-- > 0;) {
-      while (next > 0 && uiHoles[next - 1].batch > i) {
-        --next;
-        if (!largest || uiHoles[next].area() > largest->area()) largest = &uiHoles[next];
+    std::vector<bool> hidden(uiBatches.size(), false);  // wholly under a later opaque piece
+    for (size_t i = 0; i < uiBatches.size(); ++i)
+      for (const Hole& hole : uiHoles) {
+        if (hole.batch <= i || !reaches(hole, uiBatches[i].bounds)) continue;
+        if (holds(hole, uiBatches[i].bounds)) hidden[i] = true;
+        if (!under[i] || hole.area() > under[i]->area()) under[i] = &hole;
       }
-      under[i] = largest;
+    if (!uiNearest) {
+      glGenSamplers(1, &uiNearest);
+      glSamplerParameteri(uiNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glSamplerParameteri(uiNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glSamplerParameteri(uiNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glSamplerParameteri(uiNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     int current = -1;
     for (size_t i = 0; i < uiBatches.size(); ++i) {
       const UiBatch& b = uiBatches[i];
+      if (b.folded || hidden[i]) continue;
       const int variant = b.texture ? 2 : (b.radius > 0 ? 1 : 0);
       gl::Program& p = uiPrograms[variant];
       if (variant != current) {
@@ -286,11 +386,14 @@ void GlRenderer::Impl::drawInterface() {
         glUniform1f(p.at("uRadius"), b.radius);
       }
       if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
-      if (b.opaque) glDisable(GL_BLEND);
+      // A software renderer reads one texel far faster than it blends four.
+      if (b.kind.pixelForPixel) glBindSampler(0, uiNearest);
+      if (b.kind.opaque) glDisable(GL_BLEND);
       const auto draw = [&] { glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)); };
       if (under[i]) drawAround(*under[i], draw);
       else draw();
-      if (b.opaque) glEnable(GL_BLEND);
+      if (b.kind.opaque) glEnable(GL_BLEND);
+      if (b.kind.pixelForPixel) glBindSampler(0, 0);
     }
   }
   glBindVertexArray(0);

@@ -115,6 +115,7 @@ GlRenderer::Impl::~Impl() {
   if (warmTexture) glDeleteTextures(1, &warmTexture);
   if (warmNearest) glDeleteTextures(1, &warmNearest);
   if (pixelQuery) glDeleteQueries(1, &pixelQuery);
+  if (uiNearest) glDeleteSamplers(1, &uiNearest);
 }
 
 bool GlRenderer::Impl::build(std::string& error) {
@@ -235,9 +236,10 @@ void GlRenderer::Impl::updateCaustics(float time) {
   if (makeCaustics(time)) uploadCaustics();
 }
 
-void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth) {
+void GlRenderer::Impl::copy(const gl::RenderTarget& from, bool smooth, float dim) {
   copyProgram.use();
   glUniform1i(copyProgram.at("uTexture"), 0);
+  glUniform1f(copyProgram.at("uDim"), dim);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from.texture());
   const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
@@ -505,14 +507,14 @@ void GlRenderer::onRender(World& world) {
     if (causticsMade) d.uploadCaustics();
     d.drawCameras(cameras, frame);
     d.warmUp(world);
-    d.prepareInterface(world);
+    d.prepareInterface(world, separate);
     if (separate) {
       glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
       glViewport(0, 0, w, h);
       // A software renderer blends texels slowly (it would cost more than the pixels saved):
       // there the smaller picture is stretched by repeating its pixels. What an opaque panel of
-      // the interface covers is left out.
-      d.drawAround(d.uiHole, [&] { d.copy(d.scene, smaller && !d.software); });
+      // the interface covers is left out, and a shade over the whole window darkens it here.
+      d.drawAround(d.uiHole, [&] { d.copy(d.scene, smaller && !d.software, d.uiDim); });
       d.stageDone(RenderStage::Copy);
     }
     d.drawInterface();

@@ -139,6 +139,9 @@ class GlRenderer final : public WorldSystem {
     int textsDrawn = 0;
     // Window pixels an opaque panel of the interface covers, left out of everything drawn under it.
     int64_t pixelsCovered = 0;
+    // Black shades over the whole window that the copy of the 3D view and the pieces under them
+    // took over, instead of blending every pixel once more.
+    int shadesFolded = 0;
     // Spent in the rendering stage on the CPU, showing included (with showLater: showing the frame
     // before, at the start).
     double milliseconds = 0;

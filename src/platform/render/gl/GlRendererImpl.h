@@ -115,8 +115,9 @@ struct GlRenderer::Impl {
   float swimPhase(const MeshRenderer& r, const Frame& frame);
   // The interface: canvases, then the immediate-mode GUI's textures (GlInterface.cpp). Its
   // pieces are laid out before the cameras' picture is copied to the window, so that the copy
-  // can leave out what an opaque panel will cover, and drawn after it.
-  void prepareInterface(World& world);
+  // can leave out what an opaque panel will cover, and drawn after it. With `sceneCopied` the
+  // cameras' picture is copied in under it (the copy can then take over a dark shade's work).
+  void prepareInterface(World& world, bool sceneCopied);
   void drawInterface();
   // The window pixels (origin bottom left, as glScissor takes them) that one opaque piece of the
   // interface paints over whole, and the batch that paints them: nothing drawn before that batch
@@ -138,18 +139,36 @@ struct GlRenderer::Impl {
   // colour: if those pixels are more than the hole found so far, they become the hole.
   void considerHole(const Rect& covered, size_t batch);
   void quad(float x, float y, float w, float h, Vec2 uv0, Vec2 uv1, Color color);  // pixels, top left
+  // How a batch of the interface is drawn, besides its texture and corners.
+  struct BatchKind {
+    // Flat and fully opaque: blending it would leave its own colour, so it is drawn without, and
+    // on its own.
+    bool opaque = false;
+    // A picture shown texel for texel, on whole pixels: read nearest, which leaves it as it is.
+    bool pixelForPixel = false;
+    // A black shade over the whole window, of this alpha (0: none): see foldShades.
+    float shade = 0;
+  };
   // Ends the interface's current batch of vertices: drawn with this texture and these settings.
-  // An opaque batch is flat and fully opaque: blending it would leave its own colour, so it is
-  // drawn without, and on its own.
-  void endBatch(GLuint texture, Vec2 halfSize = Vec2(0.0f), float radius = 0, bool opaque = false);
+  void endBatch(GLuint texture, Vec2 halfSize, float radius, BatchKind kind);
+  void endBatch(GLuint texture, Vec2 halfSize = Vec2(0.0f), float radius = 0) { endBatch(texture, halfSize, radius, BatchKind{}); }
   struct UiBatch {
     size_t first = 0;  // vertices
     size_t count = 0;
     GLuint texture = 0;
     Vec2 halfSize{0.0f};
     float radius = 0;
-    bool opaque = false;
+    BatchKind kind;
+    bool folded = false;  // a shade whose darkening the pieces under it and the copy took over
+    Rect bounds;          // window pixels from the top left, round every vertex
   };
+  // A translucent black shade over the whole window darkens everything drawn before it by one
+  // factor, so the copy of the cameras' picture and the pieces before it are drawn that much
+  // darker instead and the shade itself is not drawn: the same picture, without blending every
+  // pixel of the window once more. `uiDim` is what the copy is darkened by.
+  void foldShades();
+  float uiDim = 1;
+  GLuint uiNearest = 0;  // a sampler that reads the nearest texel, for pictures shown texel for texel
   std::vector<UiBatch> uiBatches;
   std::vector<float> uiScratch;  // the interface's vertices, laid out before the picture is copied
   size_t uiBatchStart = 0;  // the first vertex of the batch being built
@@ -175,8 +194,8 @@ struct GlRenderer::Impl {
   int targetWidth = 0, targetHeight = 0;  // the window's drawing area: the interface's pixels
   int sceneHeight = 0;                    // the cameras' picture's height in pixels
   // Draws a target's colour over the whole of the one bound now, blending neighbouring texels
-  // when `smooth` (for a picture smaller than the target).
-  void copy(const gl::RenderTarget& from, bool smooth);
+  // when `smooth` (for a picture smaller than the target), its colours times `dim`.
+  void copy(const gl::RenderTarget& from, bool smooth, float dim = 1);
   GLuint causticTexture = 0;
   // The caustic pattern's cells (one byte a texel) and the frame's light made from two copies of
   // it drifting across each other, with its smaller levels; remade when the time moves on.

@@ -341,8 +341,9 @@ void main() {
 inline constexpr const char* kCopyFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uTexture;
+uniform float uDim;  // a shade over the whole picture, folded in: 1 for none
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uTexture, vUv).rgb, 1.0); }
+void main() { fragColor = vec4(texture(uTexture, vUv).rgb * uDim, 1.0); }
 )";
 
 // The interface: quads in pixels (origin top left), textured or plain, with rounded corners.
