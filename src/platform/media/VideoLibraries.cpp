@@ -1,9 +1,8 @@
 #include "platform/media/VideoLibraries.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
-#include <type_traits>
+
+#include "platform/core/OpenedLibraries.h"
 
 namespace ds::video {
 
@@ -20,28 +19,17 @@ std::string soname(const char* library, int major) { return std::string(library)
 
 Opened open() {
   Opened o;
-  void* handles[4] = {};
   const std::string names[4] = {soname("libavutil", LIBAVUTIL_VERSION_MAJOR), soname("libswscale", LIBSWSCALE_VERSION_MAJOR),
                                 soname("libavcodec", LIBAVCODEC_VERSION_MAJOR), soname("libavformat", LIBAVFORMAT_VERSION_MAJOR)};
-  for (int i = 0; i < 4; ++i) {
-    // Kept open for the rest of the run: a decoder may start again at any time.
-    handles[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handles[i]) {
-      const char* why = dlerror();
-      o.error = "cannot open the video library " + names[i] + (why ? std::string(": ") + why : std::string());
+  // Kept open for the rest of the run: a decoder may start again at any time.
+  OpenedLibraries opened;
+  for (const std::string& name : names) {
+    if (!opened.open(name, "the video library " + name)) {
+      o.error = opened.error();
       return o;
     }
   }
-  bool missing = false;
-  const auto find = [&](auto& slot, const char* name) {
-    for (void* h : handles)
-      if (void* f = dlsym(h, name)) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
-        return;
-      }
-    if (!missing) o.error = std::string("the video libraries have no ") + name;
-    missing = true;
-  };
+  const auto find = [&](auto& slot, const char* name) { opened.find(slot, name, "the video libraries have no "); };
   Libraries& l = o.functions;
 #define DS_VIDEO_FIND(name) find(l.name, #name)
   DS_VIDEO_FIND(av_dict_free);
@@ -77,7 +65,8 @@ Opened open() {
   DS_VIDEO_FIND(sws_getContext);
   DS_VIDEO_FIND(sws_scale);
 #undef DS_VIDEO_FIND
-  o.ok = !missing;
+  o.ok = !opened.missing();
+  if (!o.ok) o.error = opened.error();
   return o;
 }
 

@@ -1,10 +1,9 @@
 #include "platform/services/NotifyLibrary.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <mutex>
-#include <type_traits>
+
+#include "platform/core/OpenedLibraries.h"
 
 namespace ds::notify {
 
@@ -22,22 +21,13 @@ Opened open() {
   Opened o;
   // Kept open for the rest of the run: the next notification may come at any time. Its GLib
   // functions are found through it, among the libraries it brings.
-  void* handle = dlopen(kFile, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    o.error = std::string("cannot open ") + kFile + (why ? std::string(": ") + why : std::string());
+  OpenedLibraries opened;
+  if (!opened.open(kFile, kFile)) {
+    o.error = opened.error();
     return o;
   }
   isOpen = true;
-  bool missing = false;
-  const auto find = [&](auto& slot, const char* name) {
-    if (void* f = dlsym(handle, name)) {
-      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
-      return;
-    }
-    if (!missing) o.error = std::string(kFile) + " has no " + name;
-    missing = true;
-  };
+  const auto find = [&](auto& slot, const char* name) { opened.find(slot, name, std::string(kFile) + " has no "); };
   Library& l = o.functions;
 #define DS_NOTIFY_FIND(name) find(l.name, #name)
   DS_NOTIFY_FIND(notify_init);
@@ -47,7 +37,10 @@ Opened open() {
   DS_NOTIFY_FIND(g_object_unref);
   DS_NOTIFY_FIND(g_error_free);
 #undef DS_NOTIFY_FIND
-  if (missing) return o;
+  if (opened.missing()) {
+    o.error = opened.error();
+    return o;
+  }
   if (!l.notify_init("deepscope")) {
     o.error = "the library did not start";
     return o;
